@@ -1,0 +1,59 @@
+// The main window TForm1: the request text, dispatch and the four jobs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/CommandLine.h"
+#include "app/ErrorReporter.h"
+#include "platform/Ui.h"
+
+namespace zentavo {
+
+enum class Dispatch { Automatic, Window };
+
+// Field 1 of "|" equal to "1", exactly, asks for the automatic label job.
+Dispatch DispatchFor(std::string_view requestText);
+
+class TForm1 {
+ public:
+  static constexpr const char* kApplicationTitle = "Pelmora Korvane";
+  static constexpr const char* kCaption = "Zentavo";
+
+  TForm1(const ProgramOptions& options, Ui& ui);
+
+  // The window as designed: caption, size, position, font, and the four
+  // buttons in tab order wired to their handlers; onShow runs FormShow.
+  WindowDesign Design();
+
+  // Decodes the request (once) and dispatches.
+  void FormShow();
+  // Decodes the request without dispatching (for --job and --explain).
+  void DecodeRequestOnce();
+
+  void BtnLabBarkodClick();
+  void BtnSFTyazdirClick();
+  void BtnLabSonucPrintClick();
+  void BtnLabBarkod3050Click();
+
+  // Runs a handler the way a button press does: an error that escapes it is
+  // reported and ends the job, the window stays open.
+  void RunJob(ButtonJob job);
+
+  const std::string& RequestText() const { return requestText_; }
+  bool JobStarted() const { return jobStarted_; }
+  bool JobFailed() const { return jobFailed_; }
+
+ private:
+  void Close();
+
+  const ProgramOptions& options_;
+  Ui& ui_;
+  ErrorReporter reporter_;
+  std::string requestText_;
+  bool decoded_ = false;
+  bool jobStarted_ = false;
+  bool jobFailed_ = false;
+};
+
+}  // namespace zentavo
