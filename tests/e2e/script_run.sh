@@ -1,0 +1,35 @@
+# zreport run: UTF-8 scripts run in their Windows-1254 form and WriteLn
+# prints UTF-8; compile errors are "message at line:col", exit 1; run-time
+# errors the script does not catch exit 1 with the message.
+source "$(dirname "$0")/lib/common.sh"
+: "${ZREPORT:?}"
+
+cat > "$WORK/ok.pas" <<'PAS'
+var s: String; i: Integer;
+begin
+  s := 'Şükrü Işık';
+  for i := 1 to 2 do WriteLn(s + ' ' + IntToStr(i));
+  WriteLn(UpperCase('ığ'))
+end.
+PAS
+"$ZREPORT" run "$WORK/ok.pas" > "$WORK/out" || fail "a valid program failed"
+expect_eq "$(cat "$WORK/out")" "$(printf 'Şükrü Işık 1\nŞükrü Işık 2\nIĞ')" "Turkish text through WriteLn"
+
+printf 'int i;\n{ for (i = 0; i < 3; i++) WriteLn(i * i); }\n' > "$WORK/ok.cpp"
+"$ZREPORT" run --language R++Izozev "$WORK/ok.cpp" > "$WORK/out" || fail "R++Izozev program failed"
+expect_eq "$(cat "$WORK/out")" "$(printf '0\n1\n4')" "R++Izozev loop"
+
+# language   program   expected stderr
+while IFS='	' read -r language program expected; do
+  printf '%b' "$program" > "$WORK/bad.txt"
+  rc=0
+  "$ZREPORT" run --language "$language" "$WORK/bad.txt" > "$WORK/out" 2> "$WORK/err" || rc=$?
+  expect_eq "$rc" "1" "$language: exit status"
+  expect_eq "$(cat "$WORK/err")" "$expected" "$language: error text"
+done <<'ROWS'
+VadoziDaruro	begin\n  x := 1\nend.\n	Undeclared identifier: 'x' at 2:4
+VadoziDaruro	begin\n  x := (1 + ;\nend.\n	')' expected at 2:11
+VadoziDaruro	var v: Variant;\nbegin\n  v := 1;\n  v.Foo\nend.\n	Object reference required
+VadoziDaruro	begin RaiseException('stop') end.\n	stop
+ROWS
+echo "script run: ok"
