@@ -2,6 +2,7 @@
 // and footers, virtual rows, groups with their change test and footers,
 // master and detail, and headers repeated on new pages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -385,6 +386,72 @@ TEST(DataBands, AnAggregateNoBandCollectedIsEmpty) {
   r.Band<TfrxMasterData>("MasterData1", "[SUM(1)]x")->SetRowCount(1);
   ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
   EXPECT_EQ(r.Printed(), (Texts{"x"})) << "a data band shows no totals of its own";
+}
+
+}  // namespace
+}  // namespace zentavo::testing
+
+namespace zentavo::testing {
+namespace {
+
+// Twenty thousand rows in groups of twenty, through the file cache with a
+// store limit of one megabyte: every row, every group total and the grand
+// total survive the pages' trip through the temporary file, which only its
+// owner may read and which goes with the report.
+TEST(DataBands, ALargeGroupedReportRunsThroughTheFileCache) {
+  constexpr int kRows = 20000, kGroup = 20;
+  std::string tempFile;
+  {
+    BandReport r;
+    r.report.EngineOptions.UseFileCache = true;
+    r.report.EngineOptions.MaxMemSize = 1;
+    TfrxUserDataSet data(&r.report);
+    data.SetUserName("D");
+    for (const char* f : {"No", "Tutar", "Grup"}) data.Fields.Add(f);
+    data.RangeEnd = TfrxRangeEnd::reCount;
+    data.RangeEndCount = kRows;
+    data.OnGetValue = [&data](const std::string& field, TfrxFieldValue& v) {
+      const int i = std::min(data.RecNo, kRows - 1);
+      if (field == "No") v = static_cast<std::int64_t>(i + 1);
+      if (field == "Tutar") v = (i % 100) + 0.5;
+      if (field == "Grup") v = static_cast<std::int64_t>(i / kGroup);
+    };
+    r.report.AddDataSet(&data);
+    r.Band<TfrxGroupHeader>("G1", "g[D.\"Grup\"]", 10)->Condition = "D.\"Grup\"";
+    r.Band<TfrxMasterData>("MasterData1", "r[D.\"No\"]", 10)->SetDataSet(&data);
+    r.Band<TfrxGroupFooter>("F1", "t[SUM(<D.\"Tutar\">,MasterData1)]", 10);
+    r.Band<TfrxReportSummary>("S1", "s[SUM(<D.\"Tutar\">,MasterData1)] [COUNT(MasterData1)]", 10);
+    ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
+
+    TfrxPreviewPages& pages = PreviewPagesOf(r.report);
+    tempFile = pages.Document().TempFile();
+    ASSERT_FALSE(tempFile.empty()) << "no page left memory";
+    struct stat st{};
+    ASSERT_EQ(stat(tempFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    int rows = 0;
+    std::vector<std::string> totals;
+    std::string summary;
+    for (const std::string& t : r.Printed()) {
+      if (t[0] == 'r') {
+        EXPECT_EQ(t, "r" + std::to_string(++rows));
+      } else if (t[0] == 't') {
+        totals.push_back(t);
+      } else if (t[0] == 's') {
+        summary = t;
+      }
+    }
+    EXPECT_EQ(rows, kRows);
+    // Group g holds the amounts 20 (g mod 5) + k + 0.5 for k = 0 .. 19.
+    ASSERT_EQ(totals.size(), static_cast<std::size_t>(kRows / kGroup));
+    for (std::size_t g = 0; g < totals.size(); ++g)
+      ASSERT_EQ(totals[g], "t" + std::to_string(400 * (g % 5) + 200)) << "group " << g;
+    // 200 runs of 0 .. 99 and 20000 halves.
+    EXPECT_EQ(summary, "s1000000 20000");
+  }
+  struct stat st{};
+  EXPECT_NE(stat(tempFile.c_str(), &st), 0) << "the temporary file outlived its report";
 }
 
 }  // namespace
