@@ -102,7 +102,7 @@ void TfrxAggregateList::ScanText(TfrxReport& report, const std::string& text, Tf
       continue;
     }
     if (depth < kMaxVariableDepth)
-      if (const TfrxVariable* v = report.FindVariable(word); v != nullptr && v->Value.IsString())
+      if (const TfrxVariable* v = report.FindVariable(word); v != nullptr && !v->Literal && v->Value.IsString())
         ScanText(report, v->Value.RawString(), defaultBand, shownIn, memo, depth + 1);
   }
 }

@@ -150,6 +150,10 @@ const ClassInfo& TfrxCustomDBDataSet::StaticClassInfo() {
   return info;
 }
 
+void TfrxCustomDBDataSet::NoSuchField(const std::string& field) const {
+  throw std::runtime_error("Dataset \"" + UserName() + "\" has no field \"" + field + "\"");
+}
+
 int TfrxCustomDBDataSet::FieldsCount() {
   TStrings list;
   GetFieldList(list);

@@ -102,6 +102,11 @@ class TfrxCustomDBDataSet : public TfrxDataSet {
   bool OpenDataSource = true;
   bool CloseDataSource = false;
   int FieldsCount() override;
+
+ protected:
+  // A field the source does not have is the report author's mistake, not an
+  // empty value: every database-backed source fails the same way.
+  [[noreturn]] void NoSuchField(const std::string& field) const;
 };
 
 // ---- registry (guarded by one lock)

@@ -173,6 +173,9 @@ class TfrxVariable : public TfrxPersistent {
   std::string Name;
   // What a template gives is text (often an expression); scripts store any value.
   Variant Value = Variant::Null();
+  // Data given from outside (zreport --param): read as it stands, never
+  // evaluated, whatever text it holds. Not saved.
+  bool Literal = false;
 };
 
 class TfrxStyleItem : public TfrxPersistent {
@@ -230,6 +233,10 @@ class TfrxReport : public TfrxComponent {
   TfrxVariable* FindVariable(std::string_view name);
   // Stores the value, adding the variable when missing.
   void SetVariable(const std::string& name, const Variant& value);
+  // The value a variable stands for: one line of text is an expression and
+  // gives its value (unless the variable is literal), anything else is its
+  // own value. Nothing when the report has no such variable.
+  std::optional<Variant> VariableValue(std::string_view name);
   // The value of an expression, as the report's script sees it.
   Variant Calc(const std::string& expression);
   // The host's own names for expressions: called with a name no data field

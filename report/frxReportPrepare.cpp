@@ -49,6 +49,7 @@ TfrxVariable* TfrxReport::FindVariable(std::string_view name) {
 void TfrxReport::SetVariable(const std::string& name, const Variant& value) {
   if (TfrxVariable* v = FindVariable(name)) {
     v->Value = value;
+    v->Literal = false;  // what a script stores follows the usual rule
     return;
   }
   TfrxVariable v;
@@ -58,6 +59,16 @@ void TfrxReport::SetVariable(const std::string& name, const Variant& value) {
 }
 
 Variant TfrxReport::Calc(const std::string& expression) { return Script().Calc(expression); }
+
+std::optional<Variant> TfrxReport::VariableValue(std::string_view name) {
+  const TfrxVariable* v = FindVariable(name);
+  if (v == nullptr) return std::nullopt;
+  if (!v->Literal && v->Value.IsString() && VarToStr(v->Value).find("\r\n") == std::string::npos) {
+    std::string text = VarToStr(v->Value);
+    return TrimBlanks(text).empty() ? Variant::Null() : Calc(text);
+  }
+  return v->Value;
+}
 
 namespace {
 

@@ -296,14 +296,8 @@ bool TfrxReportScript::LookupHostName(const std::string& name, Variant& value) {
     if (!value.IsEmptyOrNull()) return true;
     value = Variant::Null();
   }
-  if (const TfrxVariable* v = report_.FindVariable(name)) {
-    // A variable holds an expression when its value is one line of text.
-    if (v->Value.IsString() && VarToStr(v->Value).find("\r\n") == std::string::npos) {
-      std::string text = VarToStr(v->Value);
-      if (!TrimBlanks(text).empty()) value = Calc(text);
-    } else {
-      value = v->Value;
-    }
+  if (std::optional<Variant> v = report_.VariableValue(name)) {
+    value = std::move(*v);
     return true;
   }
   return false;

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libcairo2-dev libcups2-dev libgtk-3-dev libfontconfig-dev libfreetype-dev libjpeg62-turbo-dev
   fonts-liberation
+  # data sources, and the private database server their tests start
+  libsqlite3-dev sqlite3 libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing
   clang libclang-rt-14-dev
