@@ -124,8 +124,10 @@ bool TfrxEngine::Execute() {
   }
   auto stop = [this] { CallEvent(report_.OnStopReport, &report_); };
   try {
-    for (const auto& item : report_.DataSets)
-      if (TfrxDataSet* ds = item.DataSet.Get()) ds->Initialize();
+    for (TfrxDataSet* ds : report_.UsedDataSets()) {
+      ds->ReportRef = &report_;
+      ds->Initialize();
+    }
     CallEvent(report_.OnStartReport, &report_);
     // Dialog pages are not shown on this platform; a report that decides in
     // OnRunDialogs still gets its say.
@@ -212,13 +214,12 @@ bool TfrxEngine::StartRun() {
 }
 
 void TfrxEngine::EndRun() {
-  for (const auto& item : report_.DataSets)
-    if (TfrxDataSet* ds = item.DataSet.Get()) {
-      try {
-        ds->Finalize();
-      } catch (...) {
-      }
+  for (TfrxDataSet* ds : report_.UsedDataSets()) {
+    try {
+      ds->Finalize();
+    } catch (...) {
     }
+  }
   Store().FinishPreparation();
   // Nothing of the template is remembered past the run.
   shift_.clear();

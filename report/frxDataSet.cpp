@@ -59,6 +59,11 @@ TfrxDataSet::~TfrxDataSet() {
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
+void TfrxDataSet::SetOwnerReport(TfrxReport* report) {
+  std::lock_guard<std::mutex> lock(RegistryLock());
+  ownerReport_.Reset(report);
+}
+
 const ClassInfo& TfrxDataSet::StaticClassInfo() {
   using D = TfrxDataSet;
   static const ClassInfo info = ClassBuilder<D>("TfrxDataSet", &TfrxReportComponent::StaticClassInfo())

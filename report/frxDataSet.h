@@ -42,6 +42,8 @@ class TfrxDataSet : public TfrxReportComponent {
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
   TfrxReport* OwnerReport() const { return ownerReport_.Get(); }
+  // A report takes a source it holds (one read from its template).
+  void SetOwnerReport(TfrxReport* report);
   std::string UserName() const { return userName_.empty() ? Name() : userName_; }
   // Fails with "prInvProp" when the name is empty after trimming.
   virtual void SetUserName(const std::string& name);

@@ -1,6 +1,7 @@
 // The report and its pages: paper, margins, columns, options, load and save.
 #include "report/frxReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -384,7 +385,83 @@ void TfrxReport::AddDataSet(TfrxDataSet* dataSet, const std::string& name) {
 TfrxDataSet* TfrxReport::GetDataset(const std::string& alias) const {
   for (const auto& item : DataSets)
     if (TfrxDataSet* ds = item.DataSet.Get(); ds != nullptr && SameTextAscii(ds->UserName(), alias)) return ds;
+  return FindOwnDataSet(alias);
+}
+
+TfrxDataSet& TfrxReport::AdoptDataSet(std::unique_ptr<TfrxDataSet> dataSet) {
+  dataSet->SetOwnerReport(this);
+  ownDataSets_.push_back(std::move(dataSet));
+  return *ownDataSets_.back();
+}
+
+void TfrxReport::RemoveOwnDataSet(const TfrxDataSet* dataSet) {
+  std::erase_if(ownDataSets_, [&](const auto& own) { return own.get() == dataSet; });
+}
+
+TfrxDataSet* TfrxReport::FindOwnDataSet(std::string_view userName) const {
+  for (const auto& ds : ownDataSets_)
+    if (SameTextAscii(ds->UserName(), userName)) return ds.get();
   return nullptr;
+}
+
+std::vector<TfrxDataSet*> TfrxReport::UsedDataSets() const {
+  std::vector<TfrxDataSet*> used;
+  auto add = [&](TfrxDataSet* ds) {
+    if (ds != nullptr && std::find(used.begin(), used.end(), ds) == used.end()) used.push_back(ds);
+  };
+  for (const auto& item : DataSets) add(item.DataSet.Get());
+  for (const auto& ds : ownDataSets_) add(ds.get());
+  return used;
+}
+
+namespace {
+
+// Every object that can name a source publishes the pair DataSet (the
+// source) and DataSetName; `visit` gets the object and both properties.
+template <class Visit>
+void ForEachDataSetLink(TfrxReport& report, Visit visit) {
+  std::vector<TfrxComponent*> objects = report.AllObjects();
+  objects.insert(objects.begin(), &report);
+  for (TfrxComponent* c : objects) {
+    const ClassInfo& info = c->GetClassInfo();
+    const PropInfo* source = info.Find("DataSet");
+    const PropInfo* name = info.Find("DataSetName");
+    if (source == nullptr || name == nullptr || source->kind != PropKind::Reference || !source->getRef ||
+        !name->getStr)
+      continue;
+    visit(*c, *source, *name);
+  }
+}
+
+}  // namespace
+
+void TfrxReport::ResolveDataSetNames() {
+  ForEachDataSetLink(*this, [](TfrxComponent& c, const PropInfo& source, const PropInfo& name) {
+    if (source.getRef(c) != nullptr || !name.setStr) return;
+    std::string named = name.getStr(c);
+    if (!named.empty()) name.setStr(c, named);
+  });
+  for (auto& item : DataSets)
+    if (item.DataSet.Get() == nullptr && !item.DataSetName.empty())
+      item.DataSet.Reset(FindDataSetFor(this, nullptr, item.DataSetName));
+}
+
+std::vector<std::string> TfrxReport::MissingDataSetNames() const {
+  std::vector<std::string> missing;
+  auto add = [&](const std::string& name) {
+    for (const auto& m : missing)
+      if (SameTextAscii(m, name)) return;
+    missing.push_back(name);
+  };
+  for (const auto& item : DataSets)
+    if (item.DataSet.Get() == nullptr) add(item.DataSetName);
+  // Only reads: the walk itself takes the report as it can change it.
+  ForEachDataSetLink(const_cast<TfrxReport&>(*this), [&](TfrxComponent& c, const PropInfo& source, const PropInfo& name) {
+    if (source.getRef(c) != nullptr) return;
+    std::string named = name.getStr(c);
+    if (!named.empty()) add(named);
+  });
+  return missing;
 }
 
 TfrxPage* TfrxReport::Pages(int i) const {
@@ -401,6 +478,7 @@ std::vector<TfrxReportPage*> TfrxReport::ReportPages() const {
 void TfrxReport::Clear() {
   TfrxComponent::Clear();
   DataSets.clear();
+  ownDataSets_.clear();
   Variables.clear();
   Styles.clear();
   EngineOptions.ConvertNulls = true;

@@ -246,8 +246,25 @@ class TfrxReport : public TfrxComponent {
   TfrxStyleItem& AddStyle(const std::string& name);
   std::vector<TfrxDataSetItem> DataSets;
   void AddDataSet(TfrxDataSet* dataSet, const std::string& name = {});
-  // The first DataSets entry whose source's user name is `alias` (ASCII case ignored).
+  // The first DataSets entry whose source's user name is `alias` (ASCII case
+  // ignored); then the report's own sources.
   TfrxDataSet* GetDataset(const std::string& alias) const;
+  // Sources the template itself holds, saved as the report's first child
+  // elements; they belong to this report alone and go with Clear.
+  const std::vector<std::unique_ptr<TfrxDataSet>>& OwnDataSets() const { return ownDataSets_; }
+  TfrxDataSet& AdoptDataSet(std::unique_ptr<TfrxDataSet> dataSet);
+  void RemoveOwnDataSet(const TfrxDataSet* dataSet);
+  // The report's own source with that user name (ASCII case ignored), or null.
+  TfrxDataSet* FindOwnDataSet(std::string_view userName) const;
+  // Every source a run prepares: the DataSets entries', then the report's own.
+  std::vector<TfrxDataSet*> UsedDataSets() const;
+  // A source made after the template was loaded (or put in place of another)
+  // is found by every object that names it: links holding a name and no
+  // source look the name up again.
+  void ResolveDataSetNames();
+  // Every name of a source that an object or a DataSets entry gives and no
+  // source answers, each once.
+  std::vector<std::string> MissingDataSetNames() const;
   std::vector<std::string> SystemVariables;
 
   // Errors: sorted, each distinct line once.
@@ -324,6 +341,7 @@ class TfrxReport : public TfrxComponent {
   std::set<std::string> errors_;
   TfrxDataSetLink dataSet_;
   std::string acceptedPassword_;
+  std::vector<std::unique_ptr<TfrxDataSet>> ownDataSets_;
 };
 
 }  // namespace zentavo

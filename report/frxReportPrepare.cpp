@@ -90,8 +90,10 @@ bool TfrxReport::PrepareReport(bool clearLastReport) {
   Terminated = false;
   Interrupt = false;
   bool result = false;
-  for (const auto& item : DataSets)
-    if (item.DataSet.Get() == nullptr) AddError(FormatResource("clDSNotExist", item.DataSetName));
+  // Besides the list's entries, an object that names a source nobody
+  // supplied would print nothing from it; that is the same mistake.
+  ResolveDataSetNames();
+  for (const std::string& name : MissingDataSetNames()) AddError(FormatResource("clDSNotExist", name));
   if (Errors().empty()) {
     bool reload = EngineOptions.ReloadAfterPrepare;
     TMemoryStream snapshot;

@@ -142,6 +142,8 @@ void TfrxReportScript::Bind() {
     // such as Date) is not added: the name keeps its meaning.
     for (TfrxComponent* c : report_.AllObjects())
       if (!c->Name().empty()) program_.AddVariable(c->Name(), c->ClassName(), ObjectValue(objects, c));
+    for (const auto& ds : report_.OwnDataSets())
+      if (!ds->Name().empty()) program_.AddVariable(ds->Name(), ds->ClassName(), ObjectValue(objects, ds.get()));
     program_.AddVariable("Report", report_.ClassName(), ObjectValue(objects, &report_));
     TfrxPersistent* engine = &report_.Engine();
     program_.AddVariable("Engine", EngineObjectClass().name,

@@ -224,6 +224,10 @@ void WriteElement(const TfrxComponent& object, TfrxXMLItem& item, bool saveDefau
 }
 
 void WriteChildElements(const TfrxComponent& parent, TfrxXMLItem& item, bool saveDefaultValues) {
+  // A report's own sources come first, so that the objects naming them find
+  // them as they are read.
+  if (auto* report = dynamic_cast<const TfrxReport*>(&parent))
+    for (const auto& ds : report->OwnDataSets()) WriteElement(*ds, *item.Add(), saveDefaultValues);
   for (TfrxComponent* child : parent.Objects()) {
     TfrxXMLItem* sub = item.Add();
     WriteElement(*child, *sub, saveDefaultValues);
@@ -402,8 +406,13 @@ class TreeReader {
   void ReadChildren(const TfrxXMLItem& item, TfrxComponent& parent, int depth) {
     if (options_.maxDepth > 0 && depth > options_.maxDepth)
       throw std::runtime_error("Prepared report: objects nested too deeply");
+    auto* report = dynamic_cast<TfrxReport*>(&parent);
+    // A report's own sources are read before its pages wherever they stand,
+    // so that bands and views naming them find them.
+    if (report != nullptr) ReadOwnDataSets(item, *report);
     for (int i = 0; i < item.Count(); ++i) {
       const TfrxXMLItem& sub = *item.Items(i);
+      if (report != nullptr && NamesDataSet(sub)) continue;
       std::string name;
       std::string description = options_.describe ? options_.describe(sub, name) : sub.Name + " " + sub.Text;
       std::unique_ptr<TfrxComponent> obj = Create(description);
@@ -419,6 +428,28 @@ class TreeReader {
       Apply(description, *raw);
       if (!name.empty()) raw->SetName(name);
       ReadChildren(sub, *raw, depth + 1);
+    }
+  }
+
+  static bool NamesDataSet(const TfrxXMLItem& item) {
+    const RegisteredClass* rc = FindRegisteredClass(item.Name);
+    return rc != nullptr && rc->info->InheritsFrom(TfrxDataSet::StaticClassInfo());
+  }
+
+  void ReadOwnDataSets(const TfrxXMLItem& item, TfrxReport& report) {
+    for (int i = 0; i < item.Count(); ++i) {
+      const TfrxXMLItem& sub = *item.Items(i);
+      if (!NamesDataSet(sub)) continue;
+      std::string description = sub.Name + " " + sub.Text;
+      std::unique_ptr<TfrxComponent> obj = Create(description);
+      auto* ds = dynamic_cast<TfrxDataSet*>(obj.get());
+      if (ds == nullptr) continue;
+      obj.release();
+      report.AdoptDataSet(std::unique_ptr<TfrxDataSet>(ds));
+      ds->IsLoadingFlag = true;
+      created_.push_back(ds);
+      Apply(description, *ds);
+      if (sub.Count() > 0) Problem("Couldn't place the children of " + ds->Name() + " in a data set");
     }
   }
 

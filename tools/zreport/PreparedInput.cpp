@@ -41,9 +41,11 @@ void ApplySetting(zentavo::TfrxReport& report, const std::string& setting) {
 }
 
 std::unique_ptr<zentavo::TfrxReport> LoadPrepared(const std::string& input, const std::vector<std::string>& settings,
-                                                  const std::string* password, Watchdog* watchdog) {
+                                                  const DataOptions& data, const std::string* password,
+                                                  Watchdog* watchdog) {
   if (!zentavo::IsBuiltInTemplate(input) && IsPreparedReportFile(input)) {
     if (!settings.empty()) throw UsageError("--set applies to templates, not to prepared reports");
+    if (!data.Empty()) throw UsageError("--data, --query and --param apply to templates, not to prepared reports");
     auto report = std::make_unique<zentavo::TfrxReport>();
     report->PreviewPages().LoadFromFile(input, true);
     return report;
@@ -53,6 +55,7 @@ std::unique_ptr<zentavo::TfrxReport> LoadPrepared(const std::string& input, cons
   report->OnShowMessage = nullptr;  // the collector above does not outlive this call
   if (!loadErrors.empty()) throw std::runtime_error(loadErrors);
   for (const auto& s : settings) ApplySetting(*report, s);
+  ApplyDataOptions(*report, data);
   report->EngineOptions.NewSilentMode = zentavo::TfrxSilentMode::simReThrow;
   if (watchdog != nullptr) {
     watchdog->Watch(report->Terminated);

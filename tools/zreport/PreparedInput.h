@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/frxReport.h"
+#include "tools/zreport/DataOptions.h"
 #include "tools/zreport/Watchdog.h"
 
 namespace zreport {
@@ -18,12 +19,13 @@ bool IsPreparedReportFile(const std::string& path);
 // Sets "Name=Text" on the named memo (its text) or barcode (its data).
 void ApplySetting(zentavo::TfrxReport& report, const std::string& setting);
 
-// Loads INPUT; a template gets the settings and is prepared, a prepared
+// Loads INPUT; a template gets the settings and data options and is prepared, a prepared
 // report is loaded as it is (settings then are a usage error). Failures
 // throw with the report's error text; so does a preparation the watchdog
 // (when given) stopped.
 std::unique_ptr<zentavo::TfrxReport> LoadPrepared(const std::string& input, const std::vector<std::string>& settings,
-                                                  const std::string* password, Watchdog* watchdog = nullptr);
+                                                  const DataOptions& data, const std::string* password,
+                                                  Watchdog* watchdog = nullptr);
 
 // Removes "-o OUT" (or "-oOUT", "--output OUT") from the arguments; the last
 // one given wins.

@@ -17,7 +17,7 @@
 namespace zreport {
 
 const char* const kRenderUsage =
-    "usage: zreport render [--set Name=Text ...] [--password P] [--timeout S] INPUT [--format pdf|png|ps] [--dpi N]\n"
+    "usage: zreport render [--set Name=Text ...] [--data ALIAS=SOURCE ...] [--query ALIAS=SQL ...] [--param NAME=VALUE ...] [--password P] [--timeout S] INPUT [--format pdf|png|ps] [--dpi N]\n"
     "                      [-o OUT]\n"
     "       zreport render [--set Name=Text ...] [--password P] [--timeout S] INPUT --print QUEUE\n"
     "  INPUT is a template (file or built-in name), prepared first (its report\n"
@@ -31,7 +31,7 @@ const char* const kRenderUsage =
     "  --set puts Text into the memo or barcode called Name before preparing; the\n"
     "  text is data and is printed as given, brackets and all.\n"
     "  --timeout S stops after S seconds of preparing and drawing (an error,\n"
-    "  exit 1, nothing written).\n";
+    "  exit 1, nothing written).\n" ZREPORT_DATA_OPTIONS_USAGE;
 
 namespace {
 
@@ -82,14 +82,14 @@ int PrintOnQueue(zentavo::TfrxReport& report, const std::string& queue) {
 int RunRender(const std::vector<std::string>& arguments) {
   std::vector<std::string> args = arguments;
   auto outOption = TakeOutput(args);
-  Arguments a(args, {"set", "password", "format", "dpi", "print", "timeout"}, {});
+  Arguments a(args, {"set", "data", "query", "param", "password", "format", "dpi", "print", "timeout"}, {});
   const std::string& input = a.OnlyPositional("INPUT");
   auto password = a.Value("password");
   Watchdog watchdog(ParseTimeout(a.Value("timeout")));
   if (auto queue = a.Value("print")) {
     if (outOption || a.Has("format") || a.Has("dpi"))
       throw UsageError("--print goes to a queue: no -o, --format or --dpi with it");
-    auto report = LoadPrepared(input, a.Values("set"), password ? &*password : nullptr, &watchdog);
+    auto report = LoadPrepared(input, a.Values("set"), TakeDataOptions(a), password ? &*password : nullptr, &watchdog);
     return PrintOnQueue(*report, *queue);
   }
   std::string format = a.Value("format").value_or(outOption ? Extension(*outOption) : std::string());
@@ -98,7 +98,7 @@ int RunRender(const std::vector<std::string>& arguments) {
   int dpi = a.IntValue("dpi", 300, 36, 2400);
   std::string out = outOption.value_or(DefaultOutput(input, "." + format));
 
-  auto report = LoadPrepared(input, a.Values("set"), password ? &*password : nullptr, &watchdog);
+  auto report = LoadPrepared(input, a.Values("set"), TakeDataOptions(a), password ? &*password : nullptr, &watchdog);
   zentavo::TfrxCustomPreviewPages& pages = report->PreviewPages();
   int count = pages.PageCount();
   if (count == 0) throw std::runtime_error("the report has no prepared pages");

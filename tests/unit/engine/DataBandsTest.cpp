@@ -134,6 +134,26 @@ TEST(DataBands, LinkingErrorsStopTheRunBeforeItStarts) {
   }
 }
 
+// A band, a page or a view naming a source nobody supplied would print
+// nothing of it: the run does not start, and the error names the source.
+TEST(DataBands, ASourceNamedButNotSuppliedStopsTheRunBeforeItStarts) {
+  BandReport r;
+  auto* band = r.Band<TfrxMasterData>("MasterData1", "r");
+  band->SetDataSetName("Hastalar");
+  EXPECT_FALSE(r.report.PrepareReport());
+  EXPECT_EQ(r.Errors(), "Dataset \"Hastalar\" does not exist\n");
+  EXPECT_EQ(r.report.PreviewPages().PageCount(), 0);
+
+  // Supplied afterwards under that user name, it is found and runs.
+  TfrxUserDataSet rows(&r.report);
+  rows.SetUserName("hastalar");
+  rows.RangeEnd = TfrxRangeEnd::reCount;
+  rows.RangeEndCount = 2;
+  ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
+  EXPECT_EQ(band->DataSet(), &rows);
+  EXPECT_EQ(r.Printed(), (Texts{"r", "r"}));
+}
+
 TEST(DataBands, RowsWithHeaderAndFooter) {
   struct Case {
     const char* why;

@@ -78,6 +78,39 @@ TEST(Expressions, EachLanguageEvaluatesItsBrackets) {
   }
 }
 
+// A literal variable is data: whatever it holds is printed as it stands,
+// where the same text in an ordinary variable is an expression.
+TEST(Expressions, ALiteralVariableIsNeverEvaluated) {
+  struct Case {
+    const char* value;
+    bool literal;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"3 + 4", false, "<7>"},
+      {"3 + 4", true, "<3 + 4>"},
+      {"x'; DROP TABLE t; --", true, "<x'; DROP TABLE t; -->"},
+      {"[Page#]", true, "<[Page#]>"},
+      {"", true, "<>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    TextReport r("<[Deger]>");
+    r.report.SetVariable("Deger", Variant::String(c.value));
+    r.report.FindVariable("Deger")->Literal = c.literal;
+    ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
+    EXPECT_EQ(r.Text(), c.expected);
+    ASSERT_TRUE(r.report.VariableValue("Deger").has_value());
+    EXPECT_FALSE(r.report.VariableValue("Nope").has_value());
+  }
+  // What a script stores afterwards follows the ordinary rule again.
+  TfrxReport report;
+  report.SetVariable("V", Variant::String("1 + 1"));
+  report.FindVariable("V")->Literal = true;
+  report.SetVariable("V", Variant::String("2 + 2"));
+  EXPECT_FALSE(report.FindVariable("V")->Literal);
+}
+
 TEST(Expressions, AnUnknownNameStopsPreparationWithTheObjectsName) {
   TextReport r("Ad: [Bilinmeyen]");
   EXPECT_FALSE(r.report.PrepareReport());
