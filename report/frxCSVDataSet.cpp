@@ -234,25 +234,29 @@ class RecordScanner {
       : data_(data), separator_(separator), fileName_(fileName) {}
 
   bool AtEnd() const { return pos_ >= data_.size(); }
-  int Line() const { return recordLine_; }
   std::string_view Bytes(const RawField& f) const { return data_.substr(f.begin, f.end - f.begin); }
   [[noreturn]] void Error(const std::string& what) const {
     Fail(fileName_ + ", line " + std::to_string(recordLine_) + ": " + what);
   }
 
-  // Reads the record at the current position. True when it was an entirely
-  // empty line ended by a line break.
-  bool Next(std::vector<RawField>& fields) {
+  struct Record {
+    std::size_t count = 0;   // fields in the record
+    bool emptyLine = false;  // an entirely empty line ended by a line break
+  };
+  // Reads the record at the current position. Fields past the first `keep`
+  // are only counted: a runaway line of separators costs no memory.
+  Record Next(std::vector<RawField>& fields, std::size_t keep = std::numeric_limits<std::size_t>::max()) {
     fields.clear();
     recordLine_ = line_;
+    Record r;
     for (;;) {
       RawField f;
       if (pos_ < data_.size() && data_[pos_] == '"')
         Quoted(f);
       else
         Unquoted(f);
-      fields.push_back(f);
-      if (pos_ >= data_.size()) return false;
+      if (r.count++ < keep) fields.push_back(f);
+      if (pos_ >= data_.size()) return r;
       if (AtSeparator()) {
         pos_ += separator_.size();
         continue;
@@ -260,7 +264,8 @@ class RecordScanner {
       // Only a line break can stand here: the field scanners stop at nothing else.
       pos_ += data_[pos_] == '\r' ? 2 : 1;
       ++line_;
-      return fields.size() == 1 && !f.quoted && f.begin == f.end;
+      r.emptyLine = r.count == 1 && !f.quoted && f.begin == f.end;
+      return r;
     }
   }
 
@@ -287,11 +292,9 @@ class RecordScanner {
     f.begin = ++pos_;
     for (;;) {
       const std::size_t quote = data_.find('"', pos_);
-      if (quote == std::string_view::npos) {
-        Error("the file ends inside a quoted field");
-      }
-      line_ += static_cast<int>(std::count(data_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                                           data_.begin() + static_cast<std::ptrdiff_t>(quote), '\n'));
+      if (quote == std::string_view::npos) Error("the file ends inside a quoted field");
+      line_ += static_cast<std::size_t>(std::count(data_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                                                   data_.begin() + static_cast<std::ptrdiff_t>(quote), '\n'));
       if (quote + 1 < data_.size() && data_[quote + 1] == '"') {
         f.doubledQuotes = true;
         pos_ = quote + 2;
@@ -308,13 +311,13 @@ class RecordScanner {
   std::string_view separator_;
   const std::string& fileName_;
   std::size_t pos_ = 0;
-  int line_ = 1;
-  int recordLine_ = 1;
+  std::size_t line_ = 1;
+  std::size_t recordLine_ = 1;
 };
 
 // The first line with bytes that are not UTF-8, or 0.
-int FirstBadUtf8Line(std::string_view data) {
-  int line = 1;
+std::size_t FirstBadUtf8Line(std::string_view data) {
+  std::size_t line = 1;
   std::size_t i = 0;
   while (i < data.size()) {
     const auto b = static_cast<unsigned char>(data[i]);
@@ -427,7 +430,7 @@ void TfrxCSVDataSet::Read(std::string_view data) {
     throw std::runtime_error("Cannot open the CSV file " + FileName + ": " + std::strerror(EFBIG));
   if (utf8) {
     if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);
-    if (int line = FirstBadUtf8Line(data))
+    if (std::size_t line = FirstBadUtf8Line(data))
       Fail(FileName + ", line " + std::to_string(line) + ": bytes that are not UTF-8");
     // The engine's separator is a Windows-1254 character; the file holds its UTF-8 form.
     std::string encoded;
@@ -479,10 +482,10 @@ void TfrxCSVDataSet::Read(std::string_view data) {
 
   table->text.reserve(data.size());
   while (!scanner.AtEnd()) {
-    const bool emptyLine = scanner.Next(fields);
-    if (emptyLine && scanner.AtEnd()) break;
-    if (fields.size() != width)
-      scanner.Error(std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+    const RecordScanner::Record record = scanner.Next(fields, width);
+    if (record.emptyLine && scanner.AtEnd()) break;
+    if (record.count != width)
+      scanner.Error(std::to_string(record.count) + (record.count == 1 ? " field" : " fields") +
                     " where the header has " + std::to_string(width));
     if (table->rows == kMaxRows) scanner.Error("more than " + std::to_string(kMaxRows) + " records");
     for (std::size_t c = 0; c < width; ++c) {
