@@ -215,6 +215,26 @@ std::optional<bool> ParseBoolean(std::string_view s) {
   return std::nullopt;
 }
 
+template <class T, class U>
+bool Store(const std::optional<T>& value, U& slot) {
+  if (!value) return false;
+  slot = static_cast<U>(*value);
+  return true;
+}
+
+// A typed field's text into its cell; false when it is no such value.
+bool Convert(Kind kind, std::string_view text, Cell& cell) {
+  switch (kind) {
+    case Kind::Integer: return Store(ParseInteger(text), cell.integer);
+    case Kind::Float: return Store(ParseFloat(text), cell.real);
+    case Kind::Date: return Store(ParseDate(text), cell.real);
+    case Kind::DateTime: return Store(ParseDateTime(text), cell.real);
+    case Kind::Boolean: return Store(ParseBoolean(text), cell.integer);
+    case Kind::Text: break;
+  }
+  return false;
+}
+
 // ---- records
 
 // One field as it stands in the file: its bytes (without the enclosing
@@ -497,30 +517,12 @@ void TfrxCSVDataSet::Read(std::string_view data) {
       const bool null = f.begin == f.end && (!f.quoted || kind != Kind::Text);
       if (!null) {
         const std::string_view text = textOf(f);
-        auto bad = [&]() {
+        if (kind == Kind::Text) {
+          cell.text.offset = static_cast<std::uint32_t>(table->text.size());
+          cell.text.length = static_cast<std::uint32_t>(text.size());
+          table->text += text;
+        } else if (!Convert(kind, text, cell)) {
           scanner.Error(Quoted(text) + " in field " + table->names[c] + " is not " + KindOf(kind).withArticle);
-        };
-        switch (kind) {
-          case Kind::Text:
-            cell.text.offset = static_cast<std::uint32_t>(table->text.size());
-            cell.text.length = static_cast<std::uint32_t>(text.size());
-            table->text += text;
-            break;
-          case Kind::Integer:
-            if (auto v = ParseInteger(text)) cell.integer = *v; else bad();
-            break;
-          case Kind::Float:
-            if (auto v = ParseFloat(text)) cell.real = *v; else bad();
-            break;
-          case Kind::Date:
-            if (auto v = ParseDate(text)) cell.real = *v; else bad();
-            break;
-          case Kind::DateTime:
-            if (auto v = ParseDateTime(text)) cell.real = *v; else bad();
-            break;
-          case Kind::Boolean:
-            if (auto v = ParseBoolean(text)) cell.integer = *v ? 1 : 0; else bad();
-            break;
         }
       }
       table->cells.push_back(cell);

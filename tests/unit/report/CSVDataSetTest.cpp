@@ -244,7 +244,8 @@ TEST_F(CSVDataSetTest, FilesThatCannotBeReadSaySo) {
   };
   // Root reads every file whatever its mode.
   if (::geteuid() != 0)
-    cases.push_back({"a file without read permission", locked, "Cannot open the CSV file " + locked + ": Permission denied"});
+    cases.push_back(
+        {"a file without read permission", locked, "Cannot open the CSV file " + locked + ": Permission denied"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     TfrxCSVDataSet ds;
