@@ -10,6 +10,7 @@
 
 #include "platform/Cp1254.h"
 #include "report/frxBands.h"
+#include "report/frxCSVDataSet.h"
 #include "report/frxPainter.h"
 #include "report/frxReport.h"
 #include "report/frxViews.h"
@@ -73,6 +74,7 @@ class Registry {
         Entry<TfrxShapeView>(),
         Entry<TfrxPictureView>(),
         Entry<TfrxSubreport>(),
+        Entry<TfrxCSVDataSet>(),
         {&TfrxFrame::StaticClassInfo(), nullptr},
         {&TfrxHighlight::StaticClassInfo(), nullptr},
         {&TfrxStyleItem::StaticClassInfo(), nullptr},
