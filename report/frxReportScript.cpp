@@ -256,7 +256,17 @@ bool TfrxReportScript::LookupField(const std::string& name, Variant& value) {
   if (!field.empty()) field.pop_back();
   TfrxDataSet* ds = report_.GetDataset(name.substr(0, mark));
   if (ds == nullptr || field.empty()) return false;
-  value = FieldValueToVariant(ds->Value(field));
+  TfrxFieldValue raw;
+  try {
+    raw = ds->Value(field);
+  } catch (const std::exception& e) {
+    // A field the source lacks, or a source that failed: the error names
+    // the object that asked.
+    std::string text = Failure(e.what());
+    report_.AddError(text);
+    throw ObjectScriptError(text);
+  }
+  value = FieldValueToVariant(raw);
   if (value.IsNull() && report_.EngineOptions.ConvertNulls) {
     switch (ds->FieldType(field)) {
       case TfrxFieldType::fftNumeric: value = Variant::Int(0); break;
