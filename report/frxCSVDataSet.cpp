@@ -398,12 +398,45 @@ struct TfrxCSVDataSet::Table {
   std::vector<Cell> cells;  // row after row
   std::vector<bool> nulls;  // beside each cell
   std::size_t rows = 0;
+  // Master and detail: the rows by the text of their key fields, made on
+  // the first master row, so each master row costs one look-up.
+  std::vector<std::size_t> keyColumns;
+  std::unordered_map<std::string, std::vector<std::uint32_t>> byKey;
+  bool indexed = false;
+  const std::vector<std::uint32_t>* selection = nullptr;  // null: every row
+  const std::vector<std::uint32_t> none;
 
   std::size_t Column(std::string_view name) const {
     auto it = columns.find(name);
     return it == columns.end() ? names.size() : it->second;
   }
+  TfrxFieldValue ValueAt(std::size_t row, std::size_t column) const {
+    const std::size_t at = row * names.size() + column;
+    if (nulls[at]) return {};
+    const Cell& cell = cells[at];
+    switch (kinds[column]) {
+      case Kind::Text: return std::string(text, cell.text.offset, cell.text.length);
+      case Kind::Integer: return cell.integer;
+      case Kind::Float: return cell.real;
+      case Kind::Date:
+      case Kind::DateTime: return TfrxDateTime{cell.real};
+      case Kind::Boolean: return cell.integer != 0;
+    }
+    return {};
+  }
 };
+
+namespace {
+
+// Keys compare as the report shows the values, so a master of another kind
+// of source (an integer from a database, a typed CSV field) finds its rows.
+// A NULL matches nothing.
+void AppendKeyPart(std::string& key, const TfrxFieldValue& value) {
+  key += FieldValueToText(value);
+  key += '\x1F';
+}
+
+}  // namespace
 
 TfrxCSVDataSet::TfrxCSVDataSet(TfrxReport* ownerReport) : TfrxCustomDBDataSet(ownerReport) {}
 TfrxCSVDataSet::~TfrxCSVDataSet() = default;
@@ -539,11 +572,62 @@ void TfrxCSVDataSet::Read(std::string_view data) {
 
 void TfrxCSVDataSet::First() {
   Rows();
+  SelectForMaster();
   TfrxCustomDBDataSet::First();
 }
 
+void TfrxCSVDataSet::SelectForMaster() {
+  Table& t = Rows();
+  std::vector<MasterValue> values = MasterValues();
+  if (values.empty()) {
+    t.selection = nullptr;
+    return;
+  }
+  if (!t.indexed) {
+    t.keyColumns.clear();
+    for (const MasterValue& v : values) {
+      std::size_t column = t.Column(v.detailField);
+      if (column == t.names.size()) NoSuchField(v.detailField);
+      t.keyColumns.push_back(column);
+    }
+    std::string key;
+    for (std::size_t row = 0; row < t.rows; ++row) {
+      key.clear();
+      bool null = false;
+      for (std::size_t column : t.keyColumns) {
+        null = null || t.nulls[row * t.names.size() + column];
+        AppendKeyPart(key, t.ValueAt(row, column));
+      }
+      if (!null) t.byKey[key].push_back(static_cast<std::uint32_t>(row));
+    }
+    t.indexed = true;
+  }
+  std::string key;
+  for (const MasterValue& v : values) {
+    if (std::holds_alternative<std::monostate>(v.value)) {
+      t.selection = &t.none;
+      return;
+    }
+    AppendKeyPart(key, v.value);
+  }
+  auto it = t.byKey.find(key);
+  t.selection = it == t.byKey.end() ? &t.none : &it->second;
+}
+
+std::size_t TfrxCSVDataSet::RowsTakingPart() {
+  const Table& t = Rows();
+  return t.selection != nullptr ? t.selection->size() : t.rows;
+}
+
+std::size_t TfrxCSVDataSet::RowAt(int recNo) {
+  const Table& t = Rows();
+  const std::size_t n = RowsTakingPart();
+  const std::size_t at = std::min(static_cast<std::size_t>(std::max(recNo, 0)), n - 1);
+  return t.selection != nullptr ? (*t.selection)[at] : at;
+}
+
 bool TfrxCSVDataSet::Eof() {
-  const std::size_t rows = Rows().rows;
+  const std::size_t rows = RowsTakingPart();
   if (TfrxCustomDBDataSet::Eof()) return true;
   return RecNo >= 0 && static_cast<std::size_t>(RecNo) >= rows;
 }
@@ -552,20 +636,8 @@ TfrxFieldValue TfrxCSVDataSet::Value(const std::string& field) {
   const Table& t = Rows();
   const std::size_t column = t.Column(field);
   if (column == t.names.size()) NoSuchField(field);
-  if (t.rows == 0) return {};
-  const std::size_t row = std::min(static_cast<std::size_t>(std::max(RecNo, 0)), t.rows - 1);
-  const std::size_t at = row * t.names.size() + column;
-  if (t.nulls[at]) return {};
-  const Cell& cell = t.cells[at];
-  switch (t.kinds[column]) {
-    case Kind::Text: return std::string(t.text, cell.text.offset, cell.text.length);
-    case Kind::Integer: return cell.integer;
-    case Kind::Float: return cell.real;
-    case Kind::Date:
-    case Kind::DateTime: return TfrxDateTime{cell.real};
-    case Kind::Boolean: return cell.integer != 0;
-  }
-  return {};
+  if (RowsTakingPart() == 0) return {};
+  return t.ValueAt(RowAt(RecNo), column);
 }
 
 std::string TfrxCSVDataSet::DisplayText(const std::string& field) { return FieldValueToText(Value(field)); }
@@ -581,7 +653,7 @@ TfrxFieldType TfrxCSVDataSet::FieldType(const std::string& field) {
   }
 }
 
-int TfrxCSVDataSet::RecordCount() { return static_cast<int>(Rows().rows); }
+int TfrxCSVDataSet::RecordCount() { return static_cast<int>(RowsTakingPart()); }
 
 void TfrxCSVDataSet::GetFieldList(TStrings& list) { list.Lines = Rows().names; }
 

@@ -51,6 +51,11 @@ class TfrxCSVDataSet : public TfrxCustomDBDataSet {
   struct Table;
   Table& Rows();
   void Read(std::string_view contents);
+  // With a master: the rows that match its current row.
+  void SelectForMaster();
+  // The row of the file the cursor stands on; the count of rows taking part.
+  std::size_t RowAt(int recNo);
+  std::size_t RowsTakingPart();
   std::unique_ptr<Table> table_;
 };
 

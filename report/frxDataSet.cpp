@@ -150,6 +150,8 @@ const ClassInfo& TfrxCustomDBDataSet::StaticClassInfo() {
                                     .Bool("CloseDataSource", &D::CloseDataSource, false)
                                     .List("FieldAliases", &D::FieldAliases)
                                     .Bool("OpenDataSource", &D::OpenDataSource, true)
+                                    .Reference("Master", &D::Master, &D::SetMaster, "TfrxDataSet")
+                                    .String("MasterFields", &D::MasterFields)
                                     .HostEvents({"OnClose", "OnOpen"})
                                     .Build();
   return info;
@@ -157,6 +159,53 @@ const ClassInfo& TfrxCustomDBDataSet::StaticClassInfo() {
 
 void TfrxCustomDBDataSet::NoSuchField(const std::string& field) const {
   throw std::runtime_error("Dataset \"" + UserName() + "\" has no field \"" + field + "\"");
+}
+
+namespace {
+
+struct FieldPair {
+  std::string detail, master;
+};
+
+std::vector<FieldPair> ParseMasterFields(const std::string& text, const std::string& owner) {
+  std::vector<FieldPair> pairs;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = std::min(text.find(';', start), text.size());
+    const std::string_view whole(text);
+    const std::string pair(TrimBlanks(whole.substr(start, end - start)));
+    start = end + 1;
+    if (pair.empty()) continue;
+    // "id" alone pairs two fields of the same name.
+    const std::string_view view(pair);
+    const std::size_t eq = view.find('=');
+    const std::string detail(eq == std::string_view::npos ? view : TrimBlanks(view.substr(0, eq)));
+    const std::string master(eq == std::string_view::npos ? view : TrimBlanks(view.substr(eq + 1)));
+    if (detail.empty() || master.empty())
+      throw std::runtime_error("Dataset \"" + owner + "\": MasterFields \"" + pair + "\" is not detail=master");
+    pairs.push_back({detail, master});
+  }
+  if (pairs.empty()) throw std::runtime_error("Dataset \"" + owner + "\" has a master but no MasterFields");
+  return pairs;
+}
+
+}  // namespace
+
+std::vector<TfrxCustomDBDataSet::MasterValue> TfrxCustomDBDataSet::MasterValues() {
+  TfrxDataSet* master = Master();
+  if (master == nullptr) return {};
+  if (master == this) throw std::runtime_error("Dataset \"" + UserName() + "\" cannot be its own master");
+  std::vector<MasterValue> values;
+  for (const FieldPair& p : ParseMasterFields(MasterFields, UserName()))
+    values.push_back({p.detail, master->Value(p.master)});
+  return values;
+}
+
+std::vector<std::string> TfrxCustomDBDataSet::MasterDetailFields() const {
+  std::vector<std::string> fields;
+  if (Master() == nullptr) return fields;
+  for (const FieldPair& p : ParseMasterFields(MasterFields, UserName())) fields.push_back(p.detail);
+  return fields;
 }
 
 int TfrxCustomDBDataSet::FieldsCount() {

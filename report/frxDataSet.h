@@ -105,10 +105,29 @@ class TfrxCustomDBDataSet : public TfrxDataSet {
   bool CloseDataSource = false;
   int FieldsCount() override;
 
+  // Master and detail, the same for every kind of source: with a master,
+  // only the rows whose fields equal the master's current values take part.
+  // MasterFields pairs them as "detail=master", pairs separated by ";".
+  TfrxDataSet* Master() const { return master_.Get(); }
+  void SetMaster(TfrxDataSet* master) { master_.Reset(master); }
+  std::string MasterFields;
+
  protected:
   // A field the source does not have is the report author's mistake, not an
   // empty value: every database-backed source fails the same way.
   [[noreturn]] void NoSuchField(const std::string& field) const;
+  struct MasterValue {
+    std::string detailField;
+    TfrxFieldValue value;  // the master's, in its current row
+  };
+  // The pairs with the master's current values; none without a master.
+  // Malformed MasterFields fail with their text.
+  std::vector<MasterValue> MasterValues();
+  // The detail fields MasterFields names, in order.
+  std::vector<std::string> MasterDetailFields() const;
+
+ private:
+  TfrxObjectRef<TfrxDataSet> master_;
 };
 
 // ---- registry (guarded by one lock)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Cp1254.h"
 #include "report/frxCSVDataSet.h"
 #include "report/frxClass.h"
 #include "report/frxReportScript.h"
@@ -518,6 +519,73 @@ TEST_F(CSVDataSetTest, ExpressionsAndScriptsReachTheDataSet) {
   ASSERT_TRUE(report.Script().Prepare()) << report.Errors().size();
   report.Script().RunMain();
   EXPECT_EQ(ds.Encoding, k1254);
+}
+
+}  // namespace
+}  // namespace zentavo
+
+namespace zentavo {
+namespace {
+
+// Master and detail: for each master row the detail takes part with the
+// rows whose key equals the master's current values; a master value of
+// another type (a text id against an integer field) finds them by the text
+// the report shows; a NULL key and a master without rows give none.
+TEST_F(CSVDataSetTest, ADetailTakesTheRowsOfItsMastersCurrentRow) {
+  TfrxCSVDataSet masters, details;
+  Configure(masters, Write("id,ad\n1,Ayşe\n2,Bülent\n3,Cem\n,Boş\n", "m.csv"), {});
+  Configure(details, Write("no,hasta,tutar\nA1,1,10\nC1,3,5\nA2,1,20\nX,,1\n", "d.csv"),
+            {kUtf8, ",", {"hasta=Integer"}});
+  details.SetMaster(&masters);
+  details.MasterFields = "hasta=id";
+  std::vector<std::string> printed;
+  for (masters.First(); !masters.Eof(); masters.Next()) {
+    std::string line = FieldValueToText(masters.Value("ad")) + ":";
+    for (details.First(); !details.Eof(); details.Next()) line += " " + FieldValueToText(details.Value("no"));
+    line += " (" + std::to_string(details.RecordCount()) + ")";
+    printed.push_back(cp1254::ToUtf8(line));
+  }
+  EXPECT_EQ(printed, (std::vector<std::string>{"Ayşe: A1 A2 (2)", "Bülent: (0)", "Cem: C1 (1)", "Boş: (0)"}));
+
+  // At the end of a master's rows the last one's values stay; without rows, none.
+  masters.First();
+  details.First();
+  details.Next();
+  details.Next();
+  EXPECT_TRUE(details.Eof());
+  EXPECT_EQ(details.Value("no"), S("A2"));
+  masters.Next();
+  details.First();
+  EXPECT_EQ(details.Value("no"), kNull);
+}
+
+TEST_F(CSVDataSetTest, MasterFieldsThatCannotBeUsedSaySo) {
+  struct Case {
+    const char* masterFields;
+    const char* message;
+  } const cases[] = {
+      {"", "Dataset \"Detay\" has a master but no MasterFields"},
+      {"hasta=", "Dataset \"Detay\": MasterFields \"hasta=\" is not detail=master"},
+      {"yok=id", "Dataset \"Detay\" has no field \"yok\""},
+      {"hasta=yok", "Dataset \"Ana\" has no field \"yok\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.masterFields);
+    TfrxCSVDataSet masters, details;
+    Configure(masters, Write("id\n1\n", "m.csv"), {});
+    masters.SetName("Ana");
+    Configure(details, Write("hasta\n1\n", "d.csv"), {});
+    details.SetName("Detay");
+    details.SetMaster(&masters);
+    details.MasterFields = c.masterFields;
+    masters.First();
+    try {
+      details.First();
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
 }
 
 }  // namespace
