@@ -12,6 +12,7 @@
 #include "report/frxBands.h"
 #include "report/frxPainter.h"
 #include "report/frxReport.h"
+#include "report/frxSQLiteQuery.h"
 #include "report/frxViews.h"
 
 namespace zentavo {
@@ -73,6 +74,7 @@ class Registry {
         Entry<TfrxShapeView>(),
         Entry<TfrxPictureView>(),
         Entry<TfrxSubreport>(),
+        Entry<TfrxSQLiteQuery>(),
         {&TfrxFrame::StaticClassInfo(), nullptr},
         {&TfrxHighlight::StaticClassInfo(), nullptr},
         {&TfrxStyleItem::StaticClassInfo(), nullptr},

@@ -551,6 +551,7 @@ void AddClassTable(TfsLibraryTarget& t) {
       {"TfrxDataSet", "TComponent", AddDataSetMembers},
       {"TfrxUserDataSet", "TfrxDataSet", none},
       {"TfrxCustomDBDataSet", "TfrxDataSet", none},
+      {"TfrxSQLiteQuery", "TfrxCustomDBDataSet", none},
       {"TfrxComponent", "TComponent", AddComponentMembers},
       {"TfrxReportComponent", "TfrxComponent", none},
       {"TfrxDialogComponent", "TfrxReportComponent", none},
