@@ -11,6 +11,7 @@
 #include "platform/Cp1254.h"
 #include "report/frxBands.h"
 #include "report/frxPainter.h"
+#include "report/frxPostgreSQLQuery.h"
 #include "report/frxReport.h"
 #include "report/frxSQLiteQuery.h"
 #include "report/frxViews.h"
@@ -75,6 +76,7 @@ class Registry {
         Entry<TfrxPictureView>(),
         Entry<TfrxSubreport>(),
         Entry<TfrxSQLiteQuery>(),
+        Entry<TfrxPostgreSQLQuery>(),
         {&TfrxFrame::StaticClassInfo(), nullptr},
         {&TfrxHighlight::StaticClassInfo(), nullptr},
         {&TfrxStyleItem::StaticClassInfo(), nullptr},

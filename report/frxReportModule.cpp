@@ -552,6 +552,7 @@ void AddClassTable(TfsLibraryTarget& t) {
       {"TfrxUserDataSet", "TfrxDataSet", none},
       {"TfrxCustomDBDataSet", "TfrxDataSet", none},
       {"TfrxSQLiteQuery", "TfrxCustomDBDataSet", none},
+      {"TfrxPostgreSQLQuery", "TfrxCustomDBDataSet", none},
       {"TfrxComponent", "TComponent", AddComponentMembers},
       {"TfrxReportComponent", "TfrxComponent", none},
       {"TfrxDialogComponent", "TfrxReportComponent", none},

@@ -124,6 +124,12 @@ std::string TfrxSQLDataSet::DatabaseText(std::string_view utf8) {
   return cp1254::FromUtf8(text);
 }
 
+std::string TfrxSQLDataSet::QuotedValue(std::string_view utf8) {
+  constexpr std::size_t kShown = 60;
+  std::string text = cp1254::FromUtf8(utf8.substr(0, kShown));
+  return "\"" + text + (utf8.size() > kShown ? "...\"" : "\"");
+}
+
 std::string TfrxSQLDataSet::FieldFailure(const std::string& column, std::int64_t rowNumber,
                                          const std::string& text) const {
   return Failure("field \"" + column + "\" in row " + std::to_string(rowNumber) + ": " + text);

@@ -73,6 +73,8 @@ class TfrxSQLDataSet : public TfrxCustomDBDataSet {
   std::string Failure(const std::string& text) const;
   // A message from the database (UTF-8) as the engine's text.
   static std::string DatabaseText(std::string_view utf8);
+  // A value from the database (UTF-8) quoted for a message, cut short when long.
+  static std::string QuotedValue(std::string_view utf8);
   // The error for a value of a column that its type does not allow.
   std::string FieldFailure(const std::string& column, std::int64_t rowNumber, const std::string& text) const;
 

@@ -20,13 +20,6 @@ struct StatementCloser {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
-// A value quoted in a message, cut where a long one would drown it.
-std::string Quoted(std::string_view utf8) {
-  constexpr std::size_t kShown = 60;
-  std::string text = cp1254::FromUtf8(utf8.substr(0, kShown));
-  return "\"" + text + (utf8.size() > kShown ? "...\"" : "\"");
-}
-
 }  // namespace
 
 TfrxSQLiteQuery::TfrxSQLiteQuery(TfrxReport* ownerReport) : TfrxSQLDataSet(ownerReport) {}
@@ -185,7 +178,7 @@ bool TfrxSQLiteQuery::Fetch(std::vector<TfrxFieldValue>& row, std::int64_t rowNu
         const std::string_view utf8(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement_, c)));
         if (kinds_[i] == Kind::Date) {
           std::optional<double> date = ParseIsoDateTime(utf8);
-          if (!date) throw std::runtime_error(FieldFailure(names_[i], rowNumber, Quoted(utf8) + " is not a date (yyyy-mm-dd hh:nn:ss)"));
+          if (!date) throw std::runtime_error(FieldFailure(names_[i], rowNumber, QuotedValue(utf8) + " is not a date (yyyy-mm-dd hh:nn:ss)"));
           value = TfrxDateTime{*date};
         } else {
           value = cp1254::FromUtf8(utf8);
