@@ -320,7 +320,7 @@ void TfrxPostgreSQLQuery::Connect() {
   Disconnect();
   if (TrimBlanks(ConnectionString).empty())
     throw std::runtime_error(Failure("ConnectionString names no PostgreSQL database"));
-  const std::string cs = cp1254::ToUtf8(ConnectionString);
+  const std::string& cs = ConnectionString;
   secrets_ = PasswordForms(cs);
   // The string is read as a whole connection string (expand_dbname); what
   // follows it wins over it, what precedes it is only a default.

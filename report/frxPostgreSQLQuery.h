@@ -33,9 +33,9 @@ class TfrxPostgreSQLQuery : public TfrxSQLDataSet {
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
-  // A libpq connection URI or key=value string (Windows-1254 text). It may
-  // hold a password: it is never shown, and the password is cut out of
-  // every message.
+  // A libpq connection URI or key=value string, handed to libpq as it
+  // stands (UTF-8). It may hold a password: it is never shown, and the
+  // password is cut out of every message.
   std::string ConnectionString;
   // Rows asked of the server at a time.
   static constexpr int kBatchRows = 1000;

@@ -138,8 +138,9 @@ std::string TfrxSQLDataSet::FieldFailure(const std::string& column, std::int64_t
 Variant TfrxSQLDataSet::ParameterValue(const std::string& name) {
   for (const BoundParameter& p : bound_)
     if (p.name == name) return p.value;
-  if (ReportRef == nullptr) throw std::runtime_error(Failure("parameter :" + name + " has no value: no report is preparing"));
-  std::optional<Variant> value = ReportRef->VariableValue(name);
+  TfrxReport* report = ReportRef;
+  if (report == nullptr) throw std::runtime_error(Failure("parameter :" + name + " has no value: no report is preparing"));
+  std::optional<Variant> value = report->VariableValue(name);
   if (!value) throw std::runtime_error(Failure("parameter :" + name + " has no value: the report has no variable \"" + name + "\""));
   const Variant& v = *value;
   if (!(v.IsEmptyOrNull() || v.IsBoolean() || v.IsString() || v.IsNumeric()))
@@ -150,10 +151,11 @@ Variant TfrxSQLDataSet::ParameterValue(const std::string& name) {
 }
 
 bool TfrxSQLDataSet::ParametersChanged() {
+  TfrxReport* report = ReportRef;
   for (const BoundParameter& p : bound_) {
-    if (ReportRef == nullptr) return true;
+    if (report == nullptr) return true;
     try {
-      std::optional<Variant> now = ReportRef->VariableValue(p.name);
+      std::optional<Variant> now = report->VariableValue(p.name);
       if (!now || !SameValue(*now, p.value)) return true;
     } catch (const std::exception&) {
       return true;  // running again reports it

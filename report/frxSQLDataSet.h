@@ -66,8 +66,8 @@ class TfrxSQLDataSet : public TfrxCustomDBDataSet {
   virtual std::optional<std::int64_t> CountRows() { return std::nullopt; }
 
   // The value of parameter `name` (the name without its colon) for this
-  // run: the report variable of that name. Remembered, so that First can
-  // tell whether the query must run again.
+  // run: the variable of that name of the preparing report (ReportRef).
+  // Remembered, so that First can tell whether the query must run again.
   Variant ParameterValue(const std::string& name);
   // A message of this data set: Dataset "NAME": TEXT.
   std::string Failure(const std::string& text) const;

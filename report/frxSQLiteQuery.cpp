@@ -43,12 +43,12 @@ void TfrxSQLiteQuery::Connect() {
   if (db_ != nullptr && openedName_ == DatabaseName) return;
   Disconnect();
   if (TrimBlanks(DatabaseName).empty()) throw std::runtime_error(Failure("DatabaseName names no SQLite database file"));
-  const std::string path = cp1254::ToUtf8(DatabaseName);
+  const std::string& path = DatabaseName;
   // Read-only and never created: a report reads data, and a mistyped name
   // must not leave an empty database behind.
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
   if (rc != SQLITE_OK) {
-    std::string message = DatabaseFailure("cannot open the SQLite database \"" + DatabaseName + "\": ");
+    std::string message = DatabaseFailure("cannot open the SQLite database \"" + DatabaseText(path) + "\": ");
     Disconnect();
     throw std::runtime_error(message);
   }

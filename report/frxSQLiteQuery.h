@@ -15,7 +15,9 @@ class TfrxSQLiteQuery : public TfrxSQLDataSet {
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
-  // The database file (Windows-1254 text). It must exist: nothing is created.
+  // The database file, as the file system names it (its bytes are used as
+  // they stand, as zreport's --data gives them). It must exist: nothing is
+  // created.
   std::string DatabaseName;
 
  protected:

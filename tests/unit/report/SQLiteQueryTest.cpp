@@ -314,6 +314,17 @@ TEST_F(SQLiteQueryTest, FirstRunsTheQueryAgainWhenItsParameterChanged) {
   EXPECT_EQ(query_.Value("id"), V{std::int64_t{2}}) << "from no rows to one";
 }
 
+TEST_F(SQLiteQueryTest, TheFileNameIsTakenAsTheFileSystemHasIt) {
+  const std::string turkish = dir_ + "/m\xC3\xBC\xC5\x9Fteri.db";  // müşteri.db in UTF-8
+  Exec(turkish, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES (5);");
+  query_.DatabaseName = turkish;
+  SetSQL("SELECT n FROM t");
+  EXPECT_EQ(Column("n"), (std::vector<V>{std::int64_t{5}}));
+  query_.DatabaseName = dir_ + "/yok \xC3\xA7.db";
+  EXPECT_NE(ErrorOf([&] { query_.Initialize(); }).find("/yok \xE7.db\": unable to open database file"), std::string::npos)
+      << "the message shows the name in the engine's text";
+}
+
 TEST_F(SQLiteQueryTest, EmptySQLReadsTheTableNamedByUserNameInStoredOrder) {
   Exec(path_, "CREATE TABLE \"sıra \"\"x\"\"\"(n INTEGER); INSERT INTO \"sıra \"\"x\"\"\" VALUES (3), (1), (2);");
   query_.SetUserName("s" TR_is "ra \"x\"");
@@ -346,11 +357,6 @@ TEST_F(SQLiteQueryTest, ErrorsNameTheDataSetAndCarryTheDatabasesMessage) {
       {[](SQLiteQueryTest& t) { t.SetSQL("SELECT * FROM yok"); }, "no such table: yok", "a missing table"},
       {[](SQLiteQueryTest& t) { t.SetSQL("SELECT * FROM hasta WHERE id = :yok"); },
        "Dataset \"Q\": parameter :yok has no value: the report has no variable \"yok\"", "a missing variable"},
-      {[](SQLiteQueryTest& t) {
-         t.query_.ReportRef = nullptr;
-         t.SetSQL("SELECT * FROM hasta WHERE id = :p");
-       },
-       "parameter :p has no value: no report is preparing", "no report to take the value from"},
       {[](SQLiteQueryTest& t) { t.SetSQL("SELECT * FROM hasta WHERE id = ?"); }, "parameter ?1 has no name",
        "a parameter without a name"},
       {[](SQLiteQueryTest& t) { t.SetSQL("SELECT 1; SELECT 2"); }, "the query holds more than one statement",
@@ -371,6 +377,22 @@ TEST_F(SQLiteQueryTest, ErrorsNameTheDataSetAndCarryTheDatabasesMessage) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/yok.db")) << "a missing database is never created";
   EXPECT_EQ(Count(path_, "hasta"), 3) << "nothing was deleted";
+}
+
+TEST_F(SQLiteQueryTest, ParametersComeFromThePreparingReport) {
+  Variable("p", Variant::Int(3));
+  query_.ReportRef = nullptr;
+  SetSQL("SELECT id FROM hasta WHERE id = :p");
+  EXPECT_EQ(ErrorOf([&] { query_.Initialize(); }), "Dataset \"Q\": parameter :p has no value: no report is preparing")
+      << "not even the owner's variables stand in";
+  TfrxReport other;
+  TfrxVariable v;
+  v.Name = "P";
+  v.Value = Variant::Int(2);
+  v.Literal = true;
+  other.Variables.push_back(v);
+  query_.ReportRef = &other;
+  EXPECT_EQ(Column("id"), (std::vector<V>{std::int64_t{2}})) << "the preparing report's variable, case aside";
 }
 
 TEST_F(SQLiteQueryTest, AnUnknownFieldIsTheDataSetsError) {
