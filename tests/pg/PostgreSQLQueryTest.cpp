@@ -391,7 +391,21 @@ TEST_F(PostgreSQLQueryTest, OneStepBackAcrossABatchBoundary) {
   EXPECT_EQ(query_.Value("g"), V{std::int64_t{2500}}) << "the last row stays at the end";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST_F(PostgreSQLQueryTest, MemoryStaysFlatOverManyRows) {
+  // The sanitizer keeps freed memory aside, so the process grows with every batch it frees.
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer holds freed memory back: resident size says nothing here";
   // 300,000 rows of some 400 bytes each: 120 MB if they were all kept.
   SetSQL("SELECT g, repeat('\xFE', 200) AS t FROM generate_series(1, 300000) g");
   query_.Initialize();
