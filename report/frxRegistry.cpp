@@ -12,7 +12,9 @@
 #include "report/frxBands.h"
 #include "report/frxCSVDataSet.h"
 #include "report/frxPainter.h"
+#include "report/frxPostgreSQLQuery.h"
 #include "report/frxReport.h"
+#include "report/frxSQLiteQuery.h"
 #include "report/frxViews.h"
 
 namespace zentavo {
@@ -75,6 +77,8 @@ class Registry {
         Entry<TfrxPictureView>(),
         Entry<TfrxSubreport>(),
         Entry<TfrxCSVDataSet>(),
+        Entry<TfrxSQLiteQuery>(),
+        Entry<TfrxPostgreSQLQuery>(),
         {&TfrxFrame::StaticClassInfo(), nullptr},
         {&TfrxHighlight::StaticClassInfo(), nullptr},
         {&TfrxStyleItem::StaticClassInfo(), nullptr},

@@ -552,6 +552,8 @@ void AddClassTable(TfsLibraryTarget& t) {
       {"TfrxUserDataSet", "TfrxDataSet", none},
       {"TfrxCustomDBDataSet", "TfrxDataSet", none},
       {"TfrxCSVDataSet", "TfrxCustomDBDataSet", none},
+      {"TfrxSQLiteQuery", "TfrxCustomDBDataSet", none},
+      {"TfrxPostgreSQLQuery", "TfrxCustomDBDataSet", none},
       {"TfrxComponent", "TComponent", AddComponentMembers},
       {"TfrxReportComponent", "TfrxComponent", none},
       {"TfrxDialogComponent", "TfrxReportComponent", none},

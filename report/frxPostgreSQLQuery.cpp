@@ -1,0 +1,542 @@
+// PostgreSQL queries: one connection per data set, a read-only transaction
+// holding one snapshot for the whole run, and a NO SCROLL cursor fetched in
+// batches, so a report over a million rows keeps one batch in memory.
+#include "report/frxPostgreSQLQuery.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/Cp1254.h"
+#include "platform/Text.h"
+
+namespace zentavo {
+
+namespace {
+
+// Type numbers of the built-in types (pg_type.dat), fixed for every server.
+constexpr unsigned kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+                   kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
+                   kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
+
+// One cursor per connection, and one connection per data set.
+constexpr const char* kDeclare = "DECLARE zentavo_rows NO SCROLL CURSOR FOR\n";
+constexpr const char* kFetch = "FETCH FORWARD 1000 FROM zentavo_rows";  // kBatchRows
+constexpr const char* kClose = "CLOSE zentavo_rows";
+
+bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+// Characters of an unquoted identifier: the server takes every byte above ASCII as a letter.
+bool IsIdentStart(unsigned char c) { return IsAsciiLetter(c) || c == '_' || c >= 0x80; }
+bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || IsAsciiDigit(c) || c == '$'; }
+
+// Where the literal, identifier or comment starting at `at` ends (one past it,
+// or the end of the text when it never closes), or `at` when none starts there.
+std::size_t SkipQuoted(std::string_view s, std::size_t at) {
+  const std::size_t n = s.size();
+  const char c = s[at];
+  const char next = at + 1 < n ? s[at + 1] : '\0';
+  if (c == '\'') {
+    // E'...' takes backslash escapes; the E must stand alone, not end a word.
+    const bool escapes = at > 0 && (s[at - 1] == 'E' || s[at - 1] == 'e') &&
+                         (at < 2 || !IsIdentChar(static_cast<unsigned char>(s[at - 2])));
+    std::size_t j = at + 1;
+    while (j < n) {
+      if (escapes && s[j] == '\\') {
+        j += 2;
+      } else if (s[j] == '\'') {
+        if (j + 1 < n && s[j + 1] == '\'') {
+          j += 2;
+        } else {
+          return j + 1;
+        }
+      } else {
+        ++j;
+      }
+    }
+    return n;
+  }
+  if (c == '"') {
+    std::size_t j = at + 1;
+    while (j < n) {
+      if (s[j] != '"') {
+        ++j;
+      } else if (j + 1 < n && s[j + 1] == '"') {
+        j += 2;
+      } else {
+        return j + 1;
+      }
+    }
+    return n;
+  }
+  if (c == '-' && next == '-') {
+    std::size_t j = s.find('\n', at);
+    return j == std::string_view::npos ? n : j + 1;
+  }
+  if (c == '/' && next == '*') {
+    int depth = 1;
+    std::size_t j = at + 2;
+    while (j < n && depth > 0) {
+      if (s[j] == '/' && j + 1 < n && s[j + 1] == '*') {
+        ++depth;
+        j += 2;
+      } else if (s[j] == '*' && j + 1 < n && s[j + 1] == '/') {
+        --depth;
+        j += 2;
+      } else {
+        ++j;
+      }
+    }
+    return j;
+  }
+  if (c == '$' && (at == 0 || !IsIdentChar(static_cast<unsigned char>(s[at - 1])))) {
+    std::size_t j = at + 1;
+    if (j < n && IsAsciiDigit(static_cast<unsigned char>(s[j]))) {
+      while (j < n && IsAsciiDigit(static_cast<unsigned char>(s[j]))) ++j;
+      throw std::runtime_error("the query holds the positional parameter " + std::string(s.substr(at, j - at)) +
+                               ": parameters are written :name");
+    }
+    while (j < n && IsIdentStart(static_cast<unsigned char>(s[j]))) ++j;
+    while (j < n && (IsIdentStart(static_cast<unsigned char>(s[j])) || IsAsciiDigit(static_cast<unsigned char>(s[j])))) ++j;
+    if (j >= n || s[j] != '$') return at;  // a lone $ (an operator's, say)
+    const std::string_view tag = s.substr(at, j + 1 - at);
+    const std::size_t close = s.find(tag, j + 1);
+    return close == std::string_view::npos ? n : close + tag.size();
+  }
+  return at;
+}
+
+std::string OneLine(std::string_view text) {
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecoded(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// Every form in which the password of a connection string may come back in
+// a message: as libpq reads it and as it is written, even in a string that
+// libpq cannot read (its messages quote the parts they reject).
+std::vector<std::string> PasswordForms(const std::string& cs) {
+  std::vector<std::string> forms;
+  auto add = [&forms](std::string s) {
+    if (!s.empty() && std::find(forms.begin(), forms.end(), s) == forms.end()) forms.push_back(std::move(s));
+  };
+  char* error = nullptr;
+  if (PQconninfoOption* options = PQconninfoParse(cs.c_str(), &error)) {
+    for (PQconninfoOption* o = options; o->keyword != nullptr; ++o)
+      if (std::strcmp(o->keyword, "password") == 0 && o->val != nullptr) add(o->val);
+    PQconninfoFree(options);
+  }
+  if (error != nullptr) PQfreemem(error);
+
+  const std::string_view s(cs);
+  std::size_t scheme = 0;
+  if (s.starts_with("postgresql://")) scheme = 13;
+  else if (s.starts_with("postgres://")) scheme = 11;
+  if (scheme != 0) {
+    // user:password@ before the first "/" (as libpq looks for it), and ?password=.
+    const std::size_t at = s.find_first_of("@/", scheme);
+    if (at != std::string_view::npos && s[at] == '@') {
+      const std::string_view user = s.substr(scheme, at - scheme);
+      const std::size_t colon = user.find(':');
+      if (colon != std::string_view::npos) {
+        add(std::string(user.substr(colon + 1)));
+        add(PercentDecoded(user.substr(colon + 1)));
+      }
+    }
+    std::size_t query = s.find('?', scheme);
+    while (query != std::string_view::npos) {
+      const std::size_t end = s.find('&', query + 1);
+      const std::string_view pair = s.substr(query + 1, end == std::string_view::npos ? std::string_view::npos : end - query - 1);
+      if (pair.starts_with("password=")) {
+        add(std::string(pair.substr(9)));
+        add(PercentDecoded(pair.substr(9)));
+      }
+      query = end;
+    }
+  } else {
+    // key = value pairs; values quoted with ' (backslash escapes) or up to a blank.
+    std::size_t i = 0;
+    auto blank = [&s](std::size_t k) { return k < s.size() && (s[k] == ' ' || s[k] == '\t' || s[k] == '\n' || s[k] == '\r'); };
+    while (i < s.size()) {
+      while (blank(i)) ++i;
+      const std::size_t keyStart = i;
+      while (i < s.size() && s[i] != '=' && !blank(i)) ++i;
+      const std::string_view key = s.substr(keyStart, i - keyStart);
+      while (blank(i)) ++i;
+      if (i >= s.size() || s[i] != '=') {
+        ++i;
+        continue;
+      }
+      ++i;
+      while (blank(i)) ++i;
+      const std::size_t valueStart = i;
+      std::string value;
+      if (i < s.size() && s[i] == '\'') {
+        for (++i; i < s.size() && s[i] != '\''; ++i) {
+          if (s[i] == '\\' && i + 1 < s.size()) ++i;
+          value += s[i];
+        }
+        if (i < s.size()) ++i;
+      } else {
+        for (; i < s.size() && !blank(i); ++i) {
+          if (s[i] == '\\' && i + 1 < s.size()) ++i;
+          value += s[i];
+        }
+      }
+      if (key == "password") {
+        add(std::string(s.substr(valueStart, i - valueStart)));
+        add(value);
+      }
+    }
+  }
+  // Longer forms first, so a password inside another one goes whole.
+  std::sort(forms.begin(), forms.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  return forms;
+}
+
+// A number as the server writes it: NaN and the infinities by their names.
+std::string NumberText(double d) {
+  if (std::isnan(d)) return "NaN";
+  if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+  (void)ec;
+  return std::string(buffer, end);
+}
+
+void IgnoreNotice(void*, const char*) {}
+
+}  // namespace
+
+PostgreSQLStatement RewriteNamedParameters(std::string_view sql) {
+  PostgreSQLStatement out;
+  out.text.reserve(sql.size() + 8);
+  std::size_t i = 0;
+  while (i < sql.size()) {
+    const std::size_t skipped = SkipQuoted(sql, i);
+    if (skipped != i) {
+      out.text.append(sql.substr(i, skipped - i));
+      i = skipped;
+      continue;
+    }
+    const char c = sql[i];
+    if (c != ':') {
+      out.text += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 < sql.size() && sql[i + 1] == ':') {
+      out.text += "::";
+      i += 2;
+      continue;
+    }
+    const bool afterWord = i > 0 && IsIdentChar(static_cast<unsigned char>(sql[i - 1]));
+    if (afterWord || i + 1 >= sql.size() || !IsIdentStart(static_cast<unsigned char>(sql[i + 1]))) {
+      out.text += c;
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < sql.size() && (IsIdentStart(static_cast<unsigned char>(sql[end])) ||
+                                IsAsciiDigit(static_cast<unsigned char>(sql[end]))))
+      ++end;
+    const std::string name(sql.substr(i + 1, end - i - 1));
+    std::size_t number = 0;
+    while (number < out.names.size() && !SameTextAscii(out.names[number], name)) ++number;
+    if (number == out.names.size()) out.names.push_back(name);
+    out.text += '$';
+    out.text += std::to_string(number + 1);
+    i = end;
+  }
+  return out;
+}
+
+TfrxPostgreSQLQuery::TfrxPostgreSQLQuery(TfrxReport* ownerReport) : TfrxSQLDataSet(ownerReport) {}
+
+TfrxPostgreSQLQuery::~TfrxPostgreSQLQuery() { Disconnect(); }
+
+const ClassInfo& TfrxPostgreSQLQuery::StaticClassInfo() {
+  using D = TfrxPostgreSQLQuery;
+  static const ClassInfo info = ClassBuilder<D>("TfrxPostgreSQLQuery", &TfrxCustomDBDataSet::StaticClassInfo())
+                                    .String("ConnectionString", &D::ConnectionString)
+                                    .List("SQL", &D::SQL)
+                                    .Build();
+  return info;
+}
+
+std::string TfrxPostgreSQLQuery::Hidden(std::string message) const {
+  for (const std::string& secret : secrets_) {
+    std::size_t at = 0;
+    while ((at = message.find(secret, at)) != std::string::npos) {
+      message.replace(at, secret.size(), "***");
+      at += 3;
+    }
+  }
+  return message;
+}
+
+std::string TfrxPostgreSQLQuery::ServerFailure(const std::string& what, const pg_result* result) const {
+  const char* primary = result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  std::string text = primary != nullptr ? primary : conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory";
+  if (text.empty() && result != nullptr) text = std::string("unexpected result ") + PQresStatus(PQresultStatus(result));
+  return Failure(what + DatabaseText(OneLine(Hidden(text))));
+}
+
+void TfrxPostgreSQLQuery::Connect() {
+  if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK && openedString_ == ConnectionString) return;
+  Disconnect();
+  if (TrimBlanks(ConnectionString).empty())
+    throw std::runtime_error(Failure("ConnectionString names no PostgreSQL database"));
+  const std::string& cs = ConnectionString;
+  secrets_ = PasswordForms(cs);
+  // The string is read as a whole connection string (expand_dbname); what
+  // follows it wins over it, what precedes it is only a default.
+  const char* keys[] = {"connect_timeout", "dbname", "client_encoding", nullptr};
+  const char* values[] = {"10", cs.c_str(), "UTF8", nullptr};
+  conn_ = PQconnectdbParams(keys, values, 1);
+  if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) {
+    std::string message = ServerFailure("cannot connect to the PostgreSQL server: ", nullptr);
+    Disconnect();
+    throw std::runtime_error(message);
+  }
+  PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
+  const char* encoding = PQparameterStatus(conn_, "client_encoding");
+  if (encoding == nullptr || std::strcmp(encoding, "UTF8") != 0) {
+    Disconnect();
+    throw std::runtime_error(Failure("the PostgreSQL server does not speak UTF-8 to us"));
+  }
+  openedString_ = ConnectionString;
+}
+
+void TfrxPostgreSQLQuery::Disconnect() noexcept {
+  Stop();
+  if (conn_ != nullptr) {
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+    PQfinish(conn_);
+  }
+  conn_ = nullptr;
+  openedString_.clear();
+  secrets_.clear();
+}
+
+void TfrxPostgreSQLQuery::Command(const char* sql) {
+  PGresult* r = PQexec(conn_, sql);
+  if (r == nullptr || PQresultStatus(r) != PGRES_COMMAND_OK) {
+    std::string message = ServerFailure("", r);
+    PQclear(r);
+    throw std::runtime_error(message);
+  }
+  PQclear(r);
+}
+
+void TfrxPostgreSQLQuery::Start(std::vector<Column>& columns) {
+  PostgreSQLStatement statement;
+  try {
+    statement = RewriteNamedParameters(cp1254::ToUtf8(QueryText()));
+  } catch (const std::exception& e) {
+    throw std::runtime_error(Failure(e.what()));
+  }
+  // Values go as text of unknown type: the server gives each the type its place in the query asks for.
+  std::vector<std::string> texts(statement.names.size());
+  std::vector<const char*> values(statement.names.size(), nullptr);
+  for (std::size_t k = 0; k < statement.names.size(); ++k) {
+    const std::string name = cp1254::FromUtf8(statement.names[k]);
+    const Variant v = ParameterValue(name);
+    if (v.IsEmptyOrNull()) continue;
+    if (v.IsBoolean()) {
+      texts[k] = v.RawBool() ? "true" : "false";
+    } else if (v.IsDate()) {
+      try {
+        texts[k] = IsoDateTimeText(v.RawDouble());
+      } catch (const std::exception& e) {
+        throw std::runtime_error(Failure("parameter :" + name + ": " + e.what()));
+      }
+    } else if (v.IsIntegral()) {
+      texts[k] = std::to_string(v.ToInt64());
+    } else if (v.IsNumeric()) {
+      texts[k] = NumberText(v.ToDouble());
+    } else {
+      texts[k] = cp1254::ToUtf8(v.RawString());
+      if (texts[k].find('\0') != std::string::npos)
+        throw std::runtime_error(Failure("parameter :" + name + " holds a NUL character, which PostgreSQL text cannot"));
+    }
+    values[k] = texts[k].c_str();
+  }
+
+  Connect();
+  if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Command("ROLLBACK");
+  if (PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+    // One snapshot for the whole run: a detail query run again under each
+    // master row sees the same data as the master.
+    Command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    Command("SET LOCAL DateStyle = 'ISO, YMD'");
+    Command("SET LOCAL extra_float_digits = 3");
+  }
+  const std::string declare = kDeclare + statement.text + "\n";
+  PGresult* r = PQexecParams(conn_, declare.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                             nullptr, 0);
+  if (r == nullptr || PQresultStatus(r) != PGRES_COMMAND_OK) {
+    std::string message = ServerFailure("", r);
+    PQclear(r);
+    throw std::runtime_error(message);
+  }
+  PQclear(r);
+  cursorOpen_ = true;
+  FetchBatch();
+
+  const int count = PQnfields(batch_);
+  kinds_.clear();
+  names_.clear();
+  for (int i = 0; i < count; ++i) {
+    Column column{DatabaseText(PQfname(batch_, i)), TfrxFieldType::fftNumeric};
+    Kind kind = Kind::Text;
+    switch (PQftype(batch_, i)) {
+      case kInt2: case kInt4: case kInt8: case kOid: kind = Kind::Integer; break;
+      case kFloat4: case kFloat8: kind = Kind::Real; break;
+      case kNumeric: kind = Kind::Numeric; break;
+      case kBool: kind = Kind::Boolean; column.type = TfrxFieldType::fftBoolean; break;
+      case kDate: kind = Kind::Date; break;
+      case kTimestamp: kind = Kind::Timestamp; break;
+      case kTimestampTz: kind = Kind::TimestampTz; break;
+      case kText: case kVarchar: case kBpchar: case kName: default:
+        column.type = TfrxFieldType::fftString;
+        break;
+    }
+    kinds_.push_back(kind);
+    names_.push_back(column.name);
+    columns.push_back(std::move(column));
+  }
+}
+
+void TfrxPostgreSQLQuery::FetchBatch() {
+  PQclear(batch_);
+  batch_ = nullptr;
+  batchRow_ = 0;
+  PGresult* r = PQexec(conn_, kFetch);
+  if (r == nullptr || PQresultStatus(r) != PGRES_TUPLES_OK) {
+    // A dropped connection or a failing row ends the report: rows must not silently stop.
+    std::string message = ServerFailure("reading rows: ", r);
+    PQclear(r);
+    throw std::runtime_error(message);
+  }
+  batch_ = r;
+}
+
+bool TfrxPostgreSQLQuery::Fetch(std::vector<TfrxFieldValue>& row, std::int64_t rowNumber) {
+  if (batch_ == nullptr) return false;
+  if (batchRow_ >= PQntuples(batch_)) {
+    // A short batch was the last one.
+    if (PQntuples(batch_) < kBatchRows) return false;
+    FetchBatch();
+    if (PQntuples(batch_) == 0) return false;
+  }
+  const int r = batchRow_++;
+  row.resize(kinds_.size());
+  for (std::size_t i = 0; i < kinds_.size(); ++i) {
+    const int c = static_cast<int>(i);
+    TfrxFieldValue& value = row[i];
+    if (PQgetisnull(batch_, r, c)) {
+      value = std::monostate{};
+      continue;
+    }
+    const std::string_view text(PQgetvalue(batch_, r, c), static_cast<std::size_t>(PQgetlength(batch_, r, c)));
+    auto bad = [&](const std::string& what) {
+      return std::runtime_error(FieldFailure(names_[i], rowNumber, QuotedValue(text) + " " + what));
+    };
+    switch (kinds_[i]) {
+      case Kind::Integer: {
+        std::int64_t n = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (ec != std::errc() || end != text.data() + text.size()) throw bad("is not an integer");
+        value = n;
+        break;
+      }
+      case Kind::Real:
+      case Kind::Numeric: {
+        double d = 0;
+        if (text == "NaN") {
+          d = std::nan("");
+        } else if (text == "Infinity" || text == "-Infinity") {
+          d = text[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+        } else {
+          auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+          if (ec == std::errc::result_out_of_range) throw bad("does not fit a double");
+          if (ec != std::errc() || end != text.data() + text.size()) throw bad("is not a number");
+        }
+        value = d;
+        break;
+      }
+      case Kind::Boolean:
+        if (text != "t" && text != "f") throw bad("is not a Boolean");
+        value = text == "t";
+        break;
+      case Kind::Date:
+      case Kind::Timestamp:
+      case Kind::TimestampTz: {
+        std::string_view local = text;
+        // The session's own offset follows the time; the time itself is already the session's.
+        if (kinds_[i] == Kind::TimestampTz && local.size() > 19) {
+          const std::size_t sign = local.find_last_of("+-");
+          if (sign != std::string_view::npos && sign >= 19) local = local.substr(0, sign);
+        }
+        std::optional<double> date = ParseIsoDateTime(local);
+        if (!date) throw bad("is not a date between the years 1 and 9999");
+        value = TfrxDateTime{*date};
+        break;
+      }
+      case Kind::Text:
+        value = cp1254::FromUtf8(text);
+        break;
+    }
+  }
+  return true;
+}
+
+void TfrxPostgreSQLQuery::Stop() noexcept {
+  PQclear(batch_);
+  batch_ = nullptr;
+  batchRow_ = 0;
+  if (cursorOpen_ && conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK) {
+    // A failed transaction lost its cursor already; a sound one keeps its snapshot for the next run.
+    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS)
+      PQclear(PQexec(conn_, kClose));
+    else
+      PQclear(PQexec(conn_, "ROLLBACK"));
+  }
+  cursorOpen_ = false;
+}
+
+}  // namespace zentavo
