@@ -191,6 +191,23 @@ std::vector<FieldPair> ParseMasterFields(const std::string& text, const std::str
 
 }  // namespace
 
+TfrxDataSet* TfrxCustomDBDataSet::Master() const {
+  if (TfrxDataSet* m = master_.Get()) return m;
+  if (masterName_.empty()) return nullptr;
+  std::lock_guard<std::mutex> lock(RegistryLock());
+  for (TfrxDataSet* ds : Registry())
+    if (ds != this && ds->OwnerReport() == OwnerReport() && SameTextAscii(ds->UserName(), masterName_)) {
+      master_.Reset(ds);
+      return ds;
+    }
+  return nullptr;
+}
+
+void TfrxCustomDBDataSet::SetMaster(TfrxDataSet* master) {
+  master_.Reset(master);
+  masterName_ = master != nullptr ? master->UserName() : std::string();
+}
+
 std::vector<TfrxCustomDBDataSet::MasterValue> TfrxCustomDBDataSet::MasterValues() {
   TfrxDataSet* master = Master();
   if (master == nullptr) return {};

@@ -108,8 +108,10 @@ class TfrxCustomDBDataSet : public TfrxDataSet {
   // Master and detail, the same for every kind of source: with a master,
   // only the rows whose fields equal the master's current values take part.
   // MasterFields pairs them as "detail=master", pairs separated by ";".
-  TfrxDataSet* Master() const { return master_.Get(); }
-  void SetMaster(TfrxDataSet* master) { master_.Reset(master); }
+  // A master that went and was replaced by a source of its user name (a
+  // source swapped for one of another kind) is found again.
+  TfrxDataSet* Master() const;
+  void SetMaster(TfrxDataSet* master);
   std::string MasterFields;
 
  protected:
@@ -127,7 +129,8 @@ class TfrxCustomDBDataSet : public TfrxDataSet {
   std::vector<std::string> MasterDetailFields() const;
 
  private:
-  TfrxObjectRef<TfrxDataSet> master_;
+  mutable TfrxObjectRef<TfrxDataSet> master_;
+  std::string masterName_;
 };
 
 // ---- registry (guarded by one lock)

@@ -100,19 +100,52 @@ TfrxSQLDataSet::TfrxSQLDataSet(TfrxReport* ownerReport) : TfrxCustomDBDataSet(ow
 // The connection belongs to the object; whatever ran is closed with it.
 TfrxSQLDataSet::~TfrxSQLDataSet() = default;
 
+namespace {
+
+std::string QuotedIdentifier(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// The parameters that carry a master's values; no variable has such a name
+// unless a report author goes out of their way.
+constexpr std::string_view kMasterParameter = "zentavo_master_";
+
+}  // namespace
+
 std::string TfrxSQLDataSet::QueryText() const {
   std::string text;
   for (std::size_t i = 0; i < SQL.Lines.size(); ++i) {
     if (i > 0) text += '\n';
     text += SQL.Lines[i];
   }
-  if (!TrimBlanks(text).empty()) return text;
-  std::string quoted = "\"";
-  for (char c : UserName()) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+  if (TrimBlanks(text).empty()) text = "SELECT * FROM " + QuotedIdentifier(UserName());
+  const std::vector<std::string> keys = MasterDetailFields();
+  if (keys.empty()) return text;
+  // A detail query keeps its own text and gets the master's values as
+  // parameters of a condition around it, so any query can follow a master.
+  while (!text.empty() && (text.back() == ';' || static_cast<unsigned char>(text.back()) <= ' ')) text.pop_back();
+  std::string wrapped = "SELECT * FROM (\n" + text + "\n) AS zentavo_detail WHERE ";
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (k > 0) wrapped += " AND ";
+    wrapped += QuotedIdentifier(keys[k]) + " = :" + std::string(kMasterParameter) + std::to_string(k + 1);
   }
-  return "SELECT * FROM " + quoted + "\"";
+  return wrapped;
+}
+
+std::optional<Variant> TfrxSQLDataSet::MasterParameter(const std::string& name) {
+  if (name.compare(0, kMasterParameter.size(), kMasterParameter) != 0) return std::nullopt;
+  const std::vector<MasterValue> values = MasterValues();
+  std::size_t k = 0;
+  const std::string number = name.substr(kMasterParameter.size());
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  k = static_cast<std::size_t>(std::stoul(number));
+  if (k == 0 || k > values.size()) return std::nullopt;
+  return FieldValueToVariant(values[k - 1].value);
 }
 
 std::string TfrxSQLDataSet::Failure(const std::string& text) const { return "Dataset \"" + UserName() + "\": " + text; }
@@ -138,6 +171,10 @@ std::string TfrxSQLDataSet::FieldFailure(const std::string& column, std::int64_t
 Variant TfrxSQLDataSet::ParameterValue(const std::string& name) {
   for (const BoundParameter& p : bound_)
     if (p.name == name) return p.value;
+  if (std::optional<Variant> master = MasterParameter(name)) {
+    bound_.push_back({name, *master});
+    return *master;
+  }
   TfrxReport* report = ReportRef;
   if (report == nullptr) throw std::runtime_error(Failure("parameter :" + name + " has no value: no report is preparing"));
   std::optional<Variant> value = report->VariableValue(name);
@@ -153,8 +190,12 @@ Variant TfrxSQLDataSet::ParameterValue(const std::string& name) {
 bool TfrxSQLDataSet::ParametersChanged() {
   TfrxReport* report = ReportRef;
   for (const BoundParameter& p : bound_) {
-    if (report == nullptr) return true;
     try {
+      if (std::optional<Variant> master = MasterParameter(p.name)) {
+        if (!SameValue(*master, p.value)) return true;
+        continue;
+      }
+      if (report == nullptr) return true;
       std::optional<Variant> now = report->VariableValue(p.name);
       if (!now || !SameValue(*now, p.value)) return true;
     } catch (const std::exception&) {

@@ -30,7 +30,8 @@ class TfrxSQLDataSet : public TfrxCustomDBDataSet {
   // The query, one line after another. Empty: the whole table named UserName.
   TStrings SQL;
   // The text sent to the database (Windows-1254): SQL joined by line breaks,
-  // or SELECT * FROM "UserName" with the name quoted as an identifier.
+  // or SELECT * FROM "UserName" with the name quoted as an identifier; with
+  // a master, inside a condition on the MasterFields.
   std::string QueryText() const;
 
   void Initialize() override;
@@ -69,6 +70,9 @@ class TfrxSQLDataSet : public TfrxCustomDBDataSet {
   // run: the variable of that name of the preparing report (ReportRef).
   // Remembered, so that First can tell whether the query must run again.
   Variant ParameterValue(const std::string& name);
+  // A parameter of the condition QueryText puts around a detail query: the
+  // master's current value; nothing for the report's own parameters.
+  std::optional<Variant> MasterParameter(const std::string& name);
   // A message of this data set: Dataset "NAME": TEXT.
   std::string Failure(const std::string& text) const;
   // A message from the database (UTF-8) as the engine's text.

@@ -56,6 +56,11 @@ void TfrxSQLiteQuery::Connect() {
   // A template reads its own file, not others it could attach.
   sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  // A double-quoted name is a column, never a string: otherwise a detail's
+  // key that its query does not select would compare as text and quietly
+  // match nothing.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   // A writer holding the file briefly delays a report instead of failing it.
   sqlite3_busy_timeout(db_, 5000);
 }

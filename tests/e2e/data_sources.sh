@@ -1,7 +1,9 @@
 # Data sources bound from the command line: a CSV file with Turkish text,
 # dates, decimals, Booleans and NULLs prints each field as the report shows
 # it; a parameter is data, printed as given; bad data and bad usage each get
-# their message and exit status, and nothing is written.
+# their message and exit status, and nothing is written; one grouped
+# master/detail template prints the same from CSV files, SQLite and the
+# private PostgreSQL server.
 source "$(dirname "$0")/lib/common.sh"
 : "${ZREPORT:?run through ctest, which sets ZREPORT}"
 command -v pdftotext >/dev/null || skip "pdftotext not installed"
@@ -38,6 +40,60 @@ done <<CASES
 2	--data needs ALIAS=SOURCE, got "Patients"	"$FIXTURES/patients.xml" --data Patients
 2	--param needs NAME=VALUE	"$FIXTURES/patients.xml" --param =x
 CASES
+
+# 4. One grouped master/detail template, three sources holding the same rows:
+# the CSV files, an SQLite database and the private PostgreSQL server. Each
+# source takes the template's place of its kind; the master and its fields
+# go with it, so every order follows its customer. A customer without orders
+# is left out; NULLs print as the report converts them.
+shop_expected="Şehir Ankara|Çağrı Öztürk|12|01.03.2026|100|çok|True|Sipariş 1 toplam 100|Şehir toplamı 100"
+shop_expected+="|Şehir İzmir|Ayşe Işık|10|05.01.2026|12,5|ilk|True|11|10.02.2026|7,25||False|Sipariş 2 toplam 19,75"
+shop_expected+="|Ümit Şen|13|15.03.2026|3,75||False|Sipariş 1 toplam 3,75|Şehir toplamı 23,5|Genel 4 123,5"
+sqlite3 "$WORK/shop.db" <"$FIXTURES/shop.sql"
+sources=("csv	Customers=$FIXTURES/customers.csv	Orders=$FIXTURES/orders.csv"
+         "sqlite	Customers=sqlite:$WORK/shop.db	Orders=sqlite:$WORK/shop.db")
+if [ -n "${PG_TEST_DIR:-}" ] && [ -S "$PG_TEST_DIR/sock/.s.PGSQL.55432" ]; then
+  pg="host=$PG_TEST_DIR/sock port=55432 user=zentavo"
+  psql "$pg dbname=zentavo_test" -qX -c "DROP DATABASE IF EXISTS shop" -c "CREATE DATABASE shop" 2>/dev/null
+  psql "$pg dbname=shop" -qX -v ON_ERROR_STOP=1 -f "$FIXTURES/shop.sql"
+  uri="postgresql:///shop?host=$PG_TEST_DIR/sock&port=55432&user=zentavo"
+  sources+=("postgresql	Customers=$uri	Orders=$uri")
+elif [ -n "${PG_TEST_DIR:-}" ]; then
+  fail "the private PostgreSQL server is not running in $PG_TEST_DIR"
+fi
+for s in "${sources[@]}"; do
+  IFS='	' read -r kind customers orders <<<"$s"
+  run_zreport 0 render "$FIXTURES/shop.xml" --data "$customers" --data "$orders" -o "shop-$kind.pdf"
+  got=$(pdf_lines "shop-$kind.pdf" | paste -sd'|')
+  [ "$got" = "$shop_expected" ] || fail "shop from $kind: printed \"$got\", expected \"$shop_expected\""
+done
+
+# 5. PostgreSQL: a parameter is bound, never spliced, so a hostile value
+# selects nothing and drops nothing; the server's own message for a bad
+# query; a refused login names no password.
+if [ -n "${uri:-}" ]; then
+  hostile="x'; DROP TABLE \"Orders\"; --"
+  run_zreport 0 render "$FIXTURES/shop.xml" --data "Customers=$uri" --data "Orders=$uri" \
+    --query 'Customers=SELECT * FROM "Customers" WHERE name = :who' --param "who=$hostile" -o hostile.pdf
+  got=$(pdf_lines hostile.pdf | paste -sd'|')
+  [ "$got" = "Genel 0 0" ] || fail "hostile parameter: printed \"$got\""
+  [ "$(psql "$pg dbname=shop" -qXtAc 'SELECT count(*) FROM "Orders"')" = 4 ] || fail "hostile parameter: the table changed"
+  run_zreport 0 render "$FIXTURES/shop.xml" --data "Customers=$uri" --data "Orders=$uri" \
+    --query 'Customers=SELECT * FROM "Customers" WHERE name = :who' --param "who=Ümit Şen" -o one.pdf
+  got=$(pdf_lines one.pdf | paste -sd'|')
+  [ "$got" = "Şehir İzmir|Ümit Şen|13|15.03.2026|3,75||False|Sipariş 1 toplam 3,75|Şehir toplamı 3,75|Genel 1 3,75" ] ||
+    fail "a Turkish parameter: printed \"$got\""
+  run_zreport 1 render "$FIXTURES/shop.xml" --data "Customers=$uri" --data "Orders=$uri" \
+    --query 'Customers=SELECT * FROM nosuch' -o bad.pdf
+  grep -qF 'Dataset "Customers": relation "nosuch" does not exist' <<<"$ERR" || fail "bad query: $ERR"
+  [ ! -e "$WORK/bad.pdf" ] || fail "bad query: a file was written"
+  secret="Gizli-Parola-42"
+  run_zreport 1 render "$FIXTURES/shop.xml" \
+    --data "Customers=postgresql://zentavo_pw:$secret@/shop?host=$PG_TEST_DIR/sock&port=55432" \
+    --data "Orders=$FIXTURES/orders.csv" -o denied.pdf
+  grep -qF 'Dataset "Customers": cannot connect to the PostgreSQL server' <<<"$ERR" || fail "bad password: $ERR"
+  ! grep -qF "$secret" <<<"$ERR$OUT" || fail "bad password: the password was printed: $ERR"
+fi
 
 # 3. Data options belong to templates; a prepared report has its data.
 run_zreport 0 prepare "$FIXTURES/patients.xml" --data "Patients=$FIXTURES/patients.csv" --param Kurum=a -o p.xml

@@ -57,13 +57,39 @@ std::unique_ptr<TfrxDataSet> Make(const std::string& className) {
   return std::unique_ptr<TfrxDataSet>(ds);
 }
 
+// What every database-backed source publishes (the user name, the range,
+// the master and its fields...) goes over to a source of another kind that
+// takes its place, so a template's master and detail survive the swap.
+void CopyCommonProperties(TfrxDataSet& from, TfrxDataSet& to) {
+  const ClassInfo& common = TfrxCustomDBDataSet::StaticClassInfo();
+  if (!from.GetClassInfo().InheritsFrom(common) || !to.GetClassInfo().InheritsFrom(common)) return;
+  for (const PropInfo& p : common.Props()) {
+    if (p.ReadOnly()) continue;
+    switch (p.kind) {
+      case PropKind::Float:
+      case PropKind::DateTime: p.setFloat(to, p.getFloat(from)); break;
+      case PropKind::String:
+      case PropKind::Event:
+      case PropKind::Variant: p.setStr(to, p.getStr(from)); break;
+      case PropKind::StringList: *p.getList(to) = *p.getList(from); break;
+      case PropKind::Reference: p.setRef(to, p.getRef(from)); break;
+      case PropKind::Object: break;
+      default: p.setOrd(to, p.getOrd(from)); break;
+    }
+  }
+}
+
 void Bind(TfrxReport& report, const DataSourceSpec& spec) {
   TfrxDataSet* source = report.FindOwnDataSet(spec.alias);
   if (source == nullptr || !source->GetClassInfo().InheritsFrom(spec.className)) {
     std::unique_ptr<TfrxDataSet> made = Make(spec.className);
-    made->SetName(source != nullptr ? source->Name() : NameFor(spec.alias));
-    made->SetUserName(source != nullptr ? source->UserName() : spec.alias);
-    if (source != nullptr) report.RemoveOwnDataSet(source);
+    if (source != nullptr) {
+      CopyCommonProperties(*source, *made);
+      report.RemoveOwnDataSet(source);
+    } else {
+      made->SetName(NameFor(spec.alias));
+      made->SetUserName(spec.alias);
+    }
     source = &report.AdoptDataSet(std::move(made));
   }
   // A path is bytes as the file system has them; a connection string stays

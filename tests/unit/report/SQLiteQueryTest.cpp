@@ -473,3 +473,52 @@ TEST_F(SQLiteQueryTest, PublishedPropertiesSurviveTheTemplateFormat) {
 
 }  // namespace
 }  // namespace zentavo::testing
+
+namespace zentavo::testing {
+namespace {
+
+// A detail query follows its master: its own text (a trailing semicolon and
+// a parameter of its own included) is kept, and the master's current value
+// of each MasterFields pair is bound around it; a NULL master value finds
+// no rows; the query runs again only when the master's row changed.
+TEST_F(SQLiteQueryTest, ADetailQueryTakesTheRowsOfItsMastersCurrentRow) {
+  Exec(path_, "CREATE TABLE tahlil(hasta INTEGER, ad TEXT, sonuc REAL);"
+              "INSERT INTO tahlil VALUES (1, 'Şeker', 90), (3, 'Demir', 50), (1, 'Üre', 30), (1, 'Kalsiyum', 9);");
+  TfrxSQLiteQuery master(&report_);
+  master.SetUserName("Hasta");
+  master.DatabaseName = path_;
+  master.ReportRef = &report_;
+  master.SQL.SetText("SELECT id, ad FROM hasta ORDER BY id");
+  SetSQL("SELECT hasta, ad FROM tahlil WHERE sonuc >= :enaz ORDER BY ad;  ");
+  Variable("enaz", Variant::Int(10));
+  query_.SetMaster(&master);
+  query_.MasterFields = "hasta = id";
+  master.Initialize();
+  query_.Initialize();
+  std::vector<std::string> printed;
+  for (master.First(); !master.Eof(); master.Next()) {
+    std::string line = std::to_string(std::get<std::int64_t>(master.Value("id"))) + ":";
+    for (query_.First(); !query_.Eof(); query_.Next()) line += " " + std::get<std::string>(query_.Value("ad"));
+    printed.push_back(line);
+  }
+  // SQLite orders text by its UTF-8 bytes: Ü (C3 9C) before Ş (C5 9E).
+  EXPECT_EQ(printed, (std::vector<std::string>{"1: \xDC" "re \xDE" "eker", "2:", "3: Demir"}));
+
+  // A master of another kind whose key is NULL: nothing.
+  TfrxUserDataSet empty(&report_);
+  empty.OnGetValue = [](const std::string&, TfrxFieldValue& v) { v = {}; };
+  query_.SetMaster(&empty);
+  query_.First();
+  EXPECT_TRUE(query_.Eof());
+
+  // A key the detail's query does not select is the author's mistake, said
+  // by the database, not a detail without rows.
+  query_.SetMaster(&master);
+  SetSQL("SELECT ad FROM tahlil");
+  query_.Finalize();
+  const std::string error = ErrorOf([&] { query_.Initialize(); });
+  EXPECT_NE(error.find("Dataset \"Q\": no such column: hasta"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace zentavo::testing
