@@ -57,6 +57,9 @@ std::unique_ptr<zentavo::TfrxReport> LoadPrepared(const std::string& input, cons
   for (const auto& s : settings) ApplySetting(*report, s);
   ApplyDataOptions(*report, data);
   report->EngineOptions.NewSilentMode = zentavo::TfrxSilentMode::simReThrow;
+  // A report of many pages keeps only the newest in memory, the rest in a
+  // private temporary file, so memory stays flat however many rows come in.
+  report->EngineOptions.UseFileCache = true;
   if (watchdog != nullptr) {
     watchdog->Watch(report->Terminated);
     watchdog->Watch(report->Interrupt);
