@@ -95,6 +95,12 @@ if [ -n "${uri:-}" ]; then
   ! grep -qF "$secret" <<<"$ERR$OUT" || fail "bad password: the password was printed: $ERR"
 fi
 
+# 6. A script reaches the template's own sources by name and by alias.
+printf '%s\n' "begin" "  WriteLn(CustomersData.UserName);" "  WriteLn(OrdersData.MasterFields);" \
+  "  WriteLn(Report.GetDataset('Orders').Name)" "end." >"$WORK/sources.pas"
+run_zreport 0 run --report "$FIXTURES/shop.xml" "$WORK/sources.pas"
+[ "$(paste -sd'|' <<<"$OUT")" = "Customers|customer=id|OrdersData" ] || fail "sources from a script: $OUT"
+
 # 3. Data options belong to templates; a prepared report has its data.
 run_zreport 0 prepare "$FIXTURES/patients.xml" --data "Patients=$FIXTURES/patients.csv" --param Kurum=a -o p.xml
 run_zreport 2 render "$WORK/p.xml" --param Kurum=b -o again.pdf
