@@ -404,7 +404,7 @@ struct TfrxCSVDataSet::Table {
   std::unordered_map<std::string, std::vector<std::uint32_t>> byKey;
   bool indexed = false;
   const std::vector<std::uint32_t>* selection = nullptr;  // null: every row
-  const std::vector<std::uint32_t> none;
+  const std::vector<std::uint32_t> none{};
 
   std::size_t Column(std::string_view name) const {
     auto it = columns.find(name);
