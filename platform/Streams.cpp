@@ -2,6 +2,7 @@
 #include "platform/Streams.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -48,7 +49,10 @@ TFileStream::TFileStream(const std::string& path, Mode mode) : path_(path) {
 
 TFileStream::TFileStream(int fd, const std::string& path) : path_(path) {
   file_ = fdopen(fd, "w+b");
-  if (file_ == nullptr) throw std::runtime_error("Cannot open file \"" + path + "\"");
+  if (file_ == nullptr) {
+    close(fd);  // taken over, even when it cannot be used
+    throw std::runtime_error("Cannot open file \"" + path + "\"");
+  }
 }
 
 TFileStream::~TFileStream() {

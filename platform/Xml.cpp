@@ -656,6 +656,13 @@ void XmlDocument::CreateTempFile() {
   std::string path = dir + "/frXXXXXX";
   int fd = mkstemp(path.data());  // mode 0600
   if (fd < 0) throw std::runtime_error("Cannot create temporary file in \"" + dir + "\"");
+  // The pages hold patient data: the name goes at once and only the open
+  // descriptor reaches the file, which the system frees however the
+  // process ends. Nothing opens it by name again.
+  if (unlink(path.c_str()) != 0) {
+    close(fd);
+    throw std::runtime_error("Cannot create temporary file in \"" + dir + "\"");
+  }
   auto file = std::make_unique<TFileStream>(fd, path);
   if (tempStream_ != nullptr) {
     // Items left on a partially loaded input keep their offsets: the input is
@@ -666,18 +673,18 @@ void XmlDocument::CreateTempFile() {
   }
   DeleteTempFile();
   tempFile_ = path;
+  tempFd_ = fd;
   ownedStream_ = std::move(file);
   tempStream_ = ownedStream_.get();
   tempFileCreated_ = true;
 }
 
 void XmlDocument::DeleteTempFile() {
+  // Closing the descriptor frees the file: its name went when it was made.
   ownedStream_.reset();
   tempStream_ = nullptr;
-  if (tempFileCreated_) {
-    unlink(tempFile_.c_str());
-    tempFileCreated_ = false;
-  }
+  tempFileCreated_ = false;
+  tempFd_ = -1;
   tempFile_.clear();
 }
 

@@ -112,7 +112,11 @@ class XmlDocument {
   const XmlItem& Root() const { return *root_; }
   bool AutoIndent = false;
   std::string TempDir;
+  // The temporary file of unloaded items: the name it was made under (it is
+  // removed from its folder at once, so no copy outlives a killed process)
+  // and the descriptor that alone reaches it; -1 when there is none.
   const std::string& TempFile() const { return tempFile_; }
+  int TempFileDescriptor() const { return tempFd_; }
 
   void Clear();
   // Reads from the stream's position; throws "Invalid file format".
@@ -139,6 +143,7 @@ class XmlDocument {
   TStream* tempStream_ = nullptr;
   std::unique_ptr<TStream> ownedStream_;
   bool tempFileCreated_ = false;
+  int tempFd_ = -1;
 };
 
 }  // namespace zentavo

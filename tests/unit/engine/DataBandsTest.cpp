@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/OpenFiles.h"
 #include "tests/unit/engine/EngineFixture.h"
 
 namespace zentavo::testing {
@@ -417,10 +418,12 @@ namespace {
 // Twenty thousand rows in groups of twenty, through the file cache with a
 // store limit of one megabyte: every row, every group total and the grand
 // total survive the pages' trip through the temporary file, which only its
-// owner may read and which goes with the report.
+// owner may read, which has no name a killed process could leave behind,
+// and which goes with the report.
 TEST(DataBands, ALargeGroupedReportRunsThroughTheFileCache) {
   constexpr int kRows = 20000, kGroup = 20;
   std::string tempFile;
+  int tempFd = -1;
   {
     BandReport r;
     r.report.EngineOptions.UseFileCache = true;
@@ -446,9 +449,14 @@ TEST(DataBands, ALargeGroupedReportRunsThroughTheFileCache) {
     TfrxPreviewPages& pages = PreviewPagesOf(r.report);
     tempFile = pages.Document().TempFile();
     ASSERT_FALSE(tempFile.empty()) << "no page left memory";
-    struct stat st{};
-    ASSERT_EQ(stat(tempFile.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    tempFd = pages.Document().TempFileDescriptor();
+    OpenFile file = DescribeDescriptor(tempFd);
+    ASSERT_TRUE(file.open);
+    EXPECT_EQ(file.mode, 0600u);
+    EXPECT_EQ(file.links, 0u) << "the file still has a name in its folder";
+    EXPECT_EQ(file.target, tempFile + " (deleted)");
+    struct stat named{};
+    EXPECT_NE(stat(tempFile.c_str(), &named), 0);
 
     int rows = 0;
     std::vector<std::string> totals;
@@ -470,8 +478,7 @@ TEST(DataBands, ALargeGroupedReportRunsThroughTheFileCache) {
     // 200 runs of 0 .. 99 and 20000 halves.
     EXPECT_EQ(summary, "s1000000 20000");
   }
-  struct stat st{};
-  EXPECT_NE(stat(tempFile.c_str(), &st), 0) << "the temporary file outlived its report";
+  EXPECT_NE(DescriptorTarget(tempFd), tempFile + " (deleted)") << "the temporary file outlived its report";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "report/frxXML.h"
+#include "tests/support/OpenFiles.h"
 
 namespace zentavo {
 namespace {
@@ -175,8 +176,18 @@ TEST(XMLDocument, UnloadedItemsComeBack) {
   doc.UnloadItem(*page);
   EXPECT_FALSE(page->Loaded);
   EXPECT_EQ(page->Count(), 0);
+  // The file has no name in its folder from the start, so a killed process
+  // leaves nothing behind: only the document's descriptor reaches it, and
+  // only its owner may read it.
   std::string temp = doc.TempFile();
-  EXPECT_TRUE(std::filesystem::exists(temp));
+  ASSERT_FALSE(temp.empty());
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  const int fd = doc.TempFileDescriptor();
+  testing::OpenFile file = testing::DescribeDescriptor(fd);
+  ASSERT_TRUE(file.open);
+  EXPECT_EQ(file.links, 0u);
+  EXPECT_EQ(file.mode, 0600u);
+  EXPECT_EQ(file.target, temp + " (deleted)");
   // Saving writes the unloaded children in full and leaves them unloaded.
   std::string saved = doc.SaveToString();
   EXPECT_NE(saved.find("<obj i=\"2\"/>"), std::string::npos);
@@ -188,7 +199,8 @@ TEST(XMLDocument, UnloadedItemsComeBack) {
   EXPECT_EQ(page->Items(2)->Prop("i"), "2");
   EXPECT_EQ(page->Text, "n=\"1\"");
   doc.Clear();
-  EXPECT_FALSE(std::filesystem::exists(temp));
+  EXPECT_EQ(doc.TempFileDescriptor(), -1);
+  EXPECT_NE(testing::DescriptorTarget(fd), temp + " (deleted)") << "the descriptor was closed";
 }
 
 TEST(XMLDocument, PartialLoadLeavesMarkedSubtreesOnTheStream) {
