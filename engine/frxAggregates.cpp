@@ -172,28 +172,49 @@ void TfrxAggregateList::AddValues(TfrxReport& report, TfrxBand& band) {
     ScopedValue current(report.CurObject, item.memo);
     Variant v = item.kind == TfrxAggregateKind::Count ? Variant::Null() : report.Calc(item.expression);
     if (v.IsBoolean()) v = Variant::Int(v.RawBool() ? 1 : 0);
-    const bool aside = keeping_ && item.inPageFooter;
-    Variant& total = aside ? item.keptValue : item.value;
-    int& count = aside ? item.keptCount : item.count;
-    item.lastValue = total;
-    item.lastCount = count;
-    item.lastAside = aside;
-    if (item.kind != TfrxAggregateKind::Avg || !v.IsEmptyOrNull()) ++count;
-    if (!v.IsEmptyOrNull() && item.kind != TfrxAggregateKind::Count) Fold(item.kind, total, v);
+    Add(item, v);
   }
+}
+
+void TfrxAggregateList::Add(TfrxAggregateItem& item, const Variant& v) {
+  const bool aside = keeping_ && item.inPageFooter;
+  Variant& total = aside ? item.keptValue : item.value;
+  int& count = aside ? item.keptCount : item.count;
+  item.lastValid = true;
+  item.lastValue = total;
+  item.lastCount = count;
+  item.lastAside = aside;
+  item.lastAdded = v;
+  item.lastCounted = item.kind != TfrxAggregateKind::Avg || !v.IsEmptyOrNull();
+  item.takenBack = false;
+  if (item.lastCounted) ++count;
+  if (!v.IsEmptyOrNull() && item.kind != TfrxAggregateKind::Count) Fold(item.kind, total, v);
 }
 
 void TfrxAggregateList::TakeBack(const TfrxBand& band) {
   for (TfrxAggregateItem& item : items_) {
-    if (item.band != &band) continue;
+    // An item the row did not reach (an invisible row without bit 0), or
+    // one whose footer has shown it since, has nothing of the row left.
+    if (item.band != &band || !item.lastValid) continue;
     (item.lastAside ? item.keptValue : item.value) = item.lastValue;
     (item.lastAside ? item.keptCount : item.count) = item.lastCount;
+    item.lastValid = false;
+    item.takenBack = true;
+  }
+}
+
+void TfrxAggregateList::AddBack(const TfrxBand& band) {
+  for (TfrxAggregateItem& item : items_) {
+    if (item.band != &band || !item.takenBack) continue;
+    Add(item, item.lastAdded);
   }
 }
 
 void TfrxAggregateList::EndKeep() {
   keeping_ = false;
   for (TfrxAggregateItem& item : items_) {
+    // The row added last now stands in the main total.
+    if (item.lastAside) item.lastValid = false;
     if (item.keptCount == 0 && item.keptValue.IsEmptyOrNull()) continue;
     item.count += item.keptCount;
     if (!item.keptValue.IsEmptyOrNull()) Fold(item.kind, item.value, item.keptValue);
@@ -207,6 +228,8 @@ void TfrxAggregateList::Reset(const TfrxBand& band) {
     if (item.shownIn == &band && !((item.flags & 2) && item.count > 0)) {
       item.value = Variant::Null();
       item.count = 0;
+      // A row taken back is still owed to the next page's totals.
+      item.lastValid = false;
       item.lastValue = Variant::Null();
       item.lastCount = 0;
     }
@@ -215,8 +238,9 @@ void TfrxAggregateList::Reset(const TfrxBand& band) {
 void TfrxAggregateList::ClearValues() {
   keeping_ = false;
   for (TfrxAggregateItem& item : items_) {
-    item.value = item.lastValue = item.keptValue = Variant::Null();
+    item.value = item.lastValue = item.keptValue = item.lastAdded = Variant::Null();
     item.count = item.lastCount = item.keptCount = 0;
+    item.lastValid = item.takenBack = false;
   }
 }
 

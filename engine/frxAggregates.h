@@ -28,10 +28,16 @@ struct TfrxAggregateItem {
   bool inPageFooter = false;
   Variant value = Variant::Null();
   int count = 0;
-  // The values before the last row was added, to take that row back.
+  // The last row added, to take it back (the total before it) and to add it
+  // again on another page (the value it added), without evaluating the
+  // expression once more.
+  bool lastValid = false;
   Variant lastValue = Variant::Null();
   int lastCount = 0;
   bool lastAside = false;
+  Variant lastAdded = Variant::Null();
+  bool lastCounted = false;
+  bool takenBack = false;
   // Rows added while a keep is open, for a page footer: they belong to the
   // page the kept rows end up on.
   Variant keptValue = Variant::Null();
@@ -56,6 +62,8 @@ class TfrxAggregateList {
   void ClearValues();
   // Takes back the last row `band` added.
   void TakeBack(const TfrxBand& band);
+  // Adds the rows taken back again, with the values they had.
+  void AddBack(const TfrxBand& band);
   // While a keep is open, page-footer totals collect aside; closing the
   // keep adds them to the totals of the page the kept rows stand on.
   void BeginKeep() { keeping_ = true; }
@@ -67,6 +75,8 @@ class TfrxAggregateList {
   const std::vector<TfrxAggregateItem>& Items() const { return items_; }
 
  private:
+  // Adds one row's value (null for COUNT) to an item.
+  void Add(TfrxAggregateItem& item, const Variant& v);
   void ScanText(TfrxReport& report, const std::string& text, TfrxBand* defaultBand, TfrxBand* shownIn,
                 const std::string& memo, int depth);
   std::vector<TfrxAggregateItem> items_;

@@ -150,7 +150,9 @@ void TfrxEngine::ProcessMasterBands(const std::vector<TfrxBand*>& bands) {
     TfrxBand* footer = data.LinkedFooter;
     TfrxBand* group = data.LinkedGroup;
     bool shown = false;
-    int keepFooterFrom = 0;
+    // Where the last row began, for a footer that takes it along.
+    int keepFooterFrom = 0, keepFooterPage = -1;
+    TfrxOutline::Mark keepFooterOutline;
     for (long n = 0; !ds->Eof(); ) {
       CountRecord(n, data);
       if (BandYieldsRows(data, data.PrintIfDetailEmpty)) {
@@ -159,15 +161,21 @@ void TfrxEngine::ProcessMasterBands(const std::vector<TfrxBand*>& bands) {
           if (data.KeepTogether) OpenKeep(&data, 0);
           if (data.KeepHeader && header != nullptr) OpenKeep(header, 0);
           if (header != nullptr) {
-            if (header->ReprintOnNewPage) HeaderList.push_back({header, AreaLeft, KeepActive});
+            // Listed once shown: a header that breaks the page itself is
+            // placed on the new page once, not repeated there and then placed.
             ShowBand(header);
+            if (header->ReprintOnNewPage) HeaderList.push_back({header, AreaLeft, KeepActive});
           }
           if (group != nullptr) OutputGroupHeaders(*group, 0, true);
         } else {
           if (group == nullptr && data.KeepTogether) OpenKeep(&data, 0);
           if (group != nullptr) CheckGroupChange(data, *ds);
         }
-        if (data.KeepFooter) keepFooterFrom = Store().ObjectCount();
+        if (data.KeepFooter) {
+          keepFooterFrom = Store().ObjectCount();
+          keepFooterPage = Store().CurrentPage;
+          keepFooterOutline = Store().Outline().Position();
+        }
         RowNumber = data.RowNo;
         RowNumberThrough = data.RowNoThrough;
         ShowBand(&data);
@@ -189,9 +197,15 @@ void TfrxEngine::ProcessMasterBands(const std::vector<TfrxBand*>& bands) {
       if (group != nullptr) OutputGroupFooters(*group, 0, data);
       if (!data.FooterAfterEach && footer != nullptr) {
         if (data.KeepFooter) {
-          // The footer takes the last row along to a new page.
-          OpenKeep(&data, keepFooterFrom);
-          ScopedValue showing(KeptFooterShowing, true);
+          // The footer takes the last row along to a new page. A row that
+          // began on an earlier page, or at the top of this one, stays where
+          // it is: the footer goes alone and the row's totals stay.
+          const bool rowAlong = keepFooterPage == Store().CurrentPage && keepFooterFrom > 0;
+          if (rowAlong)
+            OpenKeep(&data, keepFooterFrom, &keepFooterOutline);
+          else
+            OpenKeep(&data, 0);
+          ScopedValue showing(KeptFooterShowing, rowAlong);
           ShowBand(footer);
           CloseKeep(&data);
         } else {

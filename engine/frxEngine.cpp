@@ -39,6 +39,10 @@ void ForEachRecord(TfrxDataSet& ds, TfrxReport& report, F body) {
   }
 }
 
+// Data bands and group headers count their rows; other bands have no
+// numbers of their own to show.
+bool KeepsRowCounters(const TfrxBand* band) { return Is<TfrxDataBand>(band) || Is<TfrxGroupHeader>(band); }
+
 }  // namespace
 
 std::string ProgressText(const TfrxReport& report, int type, int page) {
@@ -173,6 +177,7 @@ bool TfrxEngine::StartRun() {
   busy_ = true;
   KeepActive = false;
   KeptBand = nullptr;
+  KeptOutlineItem = {};
   CurVColumn = 0;
   CollectInto = nullptr;
   shift_.clear();
@@ -232,6 +237,7 @@ void TfrxEngine::EndRun() {
   nullBand_ = nullptr;
   TemplatePage = nullptr;
   NewPageBand = KeptBand = CollectInto = CurBand = nullptr;
+  KeptOutlineItem = {};
   busy_ = false;
 }
 
@@ -366,10 +372,11 @@ void TfrxEngine::OpenPage() {
     // A title is placed once: its entry is emptied before it shows.
     if (Is<TfrxReportTitle>(band)) HeaderList[i].HeaderBand = nullptr;
     {
-      // A reprinted data band shows its own row numbers meanwhile.
-      auto* data = dynamic_cast<TfrxDataBand*>(band);
-      ScopedValue row(RowNumber, data != nullptr ? data->RowNo : RowNumber);
-      ScopedValue rowThrough(RowNumberThrough, data != nullptr ? data->RowNoThrough : RowNumberThrough);
+      // A repeated group header shows the number of its own group, not
+      // that of the row that broke the page.
+      const bool own = KeepsRowCounters(band);
+      ScopedValue row(RowNumber, own ? band->RowNo : RowNumber);
+      ScopedValue rowThrough(RowNumberThrough, own ? band->RowNoThrough : RowNumberThrough);
       ScopedValue reprinting(ReprintingHeaders, true);
       ShowBand(band);
     }
@@ -400,10 +407,15 @@ void TfrxEngine::OutputPageObjects() {
 
 void TfrxEngine::FinishPage() {
   TfrxReportPage& page = *TemplatePage;
-  if (page.Columns() > 1 && !PageIsFinal) {
-    CurX = AreaLeft;
-    CurColumn = 1;
+  if (page.Columns() > 1) {
+    OutputColumnFooter();
+    if (!PageIsFinal) {
+      CurX = AreaLeft;
+      CurColumn = 1;
+    }
   }
+  // With columns, the store finds the footer on the page already and only
+  // the room it takes is counted.
   OutputFooter(FindBand(TfrxColumnFooter::StaticClassInfo()));
   if (PageIsFinal && !SummaryShown) {
     ScopedValue shown(SummaryShown, true);
@@ -460,14 +472,18 @@ void TfrxEngine::NewPage() {
   FinishPage();
   OpenPage();
   if (keeping) {
-    Store().ReattachObjects(0, CurY);
+    const double moved = Store().ReattachObjects(0, CurY);
+    Store().Outline().MoveItemsToPage(KeptOutlineItem, moved);
     CurY = Store().LowestBandBottom();
     aggregates_.EndKeep();
-    if (KeptFooterShowing && kept != nullptr) aggregates_.AddValues(report_, *kept);
+    // The values taken back are added again as they were: the data set may
+    // have passed the row since.
+    if (KeptFooterShowing && kept != nullptr) aggregates_.AddBack(*kept);
   }
-  KeepActive = false;
-  KeptBand = nullptr;
-  AddPageOutline();
+  EndKeep();
+  // The outline goes back to its root only for the page's own entry:
+  // without one, the entries of the rows still open stay where they are.
+  if (TemplatePage != nullptr && !TemplatePage->OutlineText.empty()) AddPageOutline();
 }
 
 void TfrxEngine::NewColumn() {
@@ -476,13 +492,75 @@ void TfrxEngine::NewColumn() {
     NewPage();
     return;
   }
-  OutputFooter(FindBand(TfrxColumnFooter::StaticClassInfo()));
+  OutputColumnFooter();
+  StartNextColumn();
+}
+
+void TfrxEngine::OutputColumnFooter() {
+  TfrxBand* footer = FindBand(TfrxColumnFooter::StaticClassInfo());
+  if (footer == nullptr) return;
+  try {
+    StretchBand(footer);
+    if (footer->Visible()) {
+      footer->SetLeft(CurX - AreaLeft);
+      footer->SetTop(CurY);
+      Store().StoreObject(*footer, &BandObjects(footer));
+    }
+  } catch (...) {
+    try {
+      RestoreBand(footer);
+    } catch (...) {
+    }
+    throw;
+  }
+  RestoreBand(footer);
+  aggregates_.Reset(*footer);
+}
+
+void TfrxEngine::StartNextColumn() {
+  TfrxReportPage& page = *TemplatePage;
   ++CurColumn;
-  double position = 0;
+  double x = 0;
   if (CurColumn - 1 < page.ColumnPositions.Count())
-    position = ParseStoredFloat(page.ColumnPositions[CurColumn - 1], 0) * fr01cm;
-  CurX = AreaLeft + position;
+    x = ParseStoredFloat(page.ColumnPositions[CurColumn - 1], 0) * fr01cm;
   CurY = ColumnTop;
+  // By index: a header's events may change the list.
+  for (std::size_t i = 0; i < HeaderList.size(); ++i) {
+    TfrxHeaderListItem entry = HeaderList[i];
+    TfrxBand* band = entry.HeaderBand;
+    if (band == nullptr || Is<TfrxPageHeader>(band)) continue;
+    CurX = entry.XPos + x;
+    const bool own = KeepsRowCounters(band);
+    ScopedValue row(RowNumber, own ? band->RowNo : RowNumber);
+    ScopedValue rowThrough(RowNumberThrough, own ? band->RowNoThrough : RowNumberThrough);
+    ScopedValue reprinting(ReprintingHeaders, true);
+    RepeatHeader(band);
+  }
+  CurX = AreaLeft + x;
+}
+
+void TfrxEngine::RepeatHeader(TfrxBand* band) {
+  // Child bands may name each other in a ring: the chain is bounded.
+  for (int n = 0; band != nullptr && n < 1000; ++n) {
+    try {
+      StretchBand(band);
+      if (band->Visible()) {
+        band->SetLeft(CurX);
+        band->SetTop(CurY);
+        Store().StoreObject(*band, &BandObjects(band));
+        CurY += band->Height();
+      }
+    } catch (...) {
+      try {
+        RestoreBand(band);
+      } catch (...) {
+      }
+      throw;
+    }
+    RestoreBand(band);
+    const bool childFollows = band->Visible() || band->PrintChildIfInvisible;
+    band = childFollows ? band->Child() : nullptr;
+  }
 }
 
 double TfrxEngine::FreeSpace() {
@@ -498,19 +576,28 @@ void TfrxEngine::AddAnchor(const std::string& text) { Store().AddAnchor(text, Cu
 
 int TfrxEngine::GetAnchorPage(const std::string& text) { return Store().GetAnchorPage(text); }
 
-void TfrxEngine::OpenKeep(TfrxBand* band, int position) {
+void TfrxEngine::OpenKeep(TfrxBand* band, int position, const TfrxOutline::Mark* outline) {
   if (KeepActive || NoKeep) return;
   KeepActive = true;
   KeptBand = band;
   KeptFromObject = position != 0 ? position : Store().ObjectCount();
+  KeptOutlineItem = outline != nullptr ? *outline : Store().Outline().Position();
   aggregates_.BeginKeep();
 }
 
 void TfrxEngine::CloseKeep(TfrxBand* band) {
   if (!KeepActive || band != KeptBand) return;
+  EndKeep();
+  aggregates_.EndKeep();
+}
+
+// Headers added during a keep stay out of the pages that keep breaks; once
+// it has ended they are repeated on later pages like the others.
+void TfrxEngine::EndKeep() {
   KeepActive = false;
   KeptBand = nullptr;
-  aggregates_.EndKeep();
+  KeptOutlineItem = {};
+  for (TfrxHeaderListItem& e : HeaderList) e.InKeep = false;
 }
 
 // ---------------------------------------------------------------- bands

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/frxAggregates.h"
+#include "engine/frxPreviewPages.h"
 #include "report/frxCustomEngine.h"
 #include "script/fs_ivariant.h"
 
@@ -93,6 +94,8 @@ class TfrxEngine : public TfrxCustomEngine {
   bool KeepActive = false, KeptFooterShowing = false, NoKeep = false;
   TfrxBand* KeptBand = nullptr;
   int KeptFromObject = 0;
+  // The outline entries added from here on move with the kept block.
+  TfrxOutline::Mark KeptOutlineItem;
   TfrxBand* CollectInto = nullptr;
   TfrxBand* CurBand = nullptr;
   std::vector<TfrxHeaderListItem> HeaderList;
@@ -107,7 +110,9 @@ class TfrxEngine : public TfrxCustomEngine {
   virtual bool PageYieldsRows(TfrxReportPage& page, bool accept);
   virtual void FinishPage();
   void OutputFooter(TfrxBand* band);
-  void OpenKeep(TfrxBand* band, int position);
+  // `position` 0 keeps from the next object stored; `outline`, when given,
+  // marks where the kept block's outline entries began.
+  void OpenKeep(TfrxBand* band, int position, const TfrxOutline::Mark* outline = nullptr);
   void CloseKeep(TfrxBand* band);
 
  private:
@@ -120,6 +125,14 @@ class TfrxEngine : public TfrxCustomEngine {
   void BeginPage();
   void OpenPage();
   void OutputPageObjects();
+  void EndKeep();
+  // Page columns: the footer of the column just filled, and the top of the
+  // next one with the header list shown again.
+  void OutputColumnFooter();
+  void StartNextColumn();
+  // Places a header of the header list at CurX, CurY again, with its child
+  // bands, without a free-space test.
+  void RepeatHeader(TfrxBand* band);
   void OutputBand(TfrxBand* band);
   void StretchBand(TfrxBand* band);
   void RestoreBand(TfrxBand* band);

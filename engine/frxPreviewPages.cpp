@@ -227,14 +227,26 @@ void TfrxOutline::MoveItemsToPage(TfrxXMLItem* item, int top) {
   TfrxXMLItem* parent = item->Parent();
   int next = parent->IndexOf(item) + 1;
   if (next <= 0 || next >= parent->Count()) return;
-  TfrxXMLItem* first = parent->Items(next);
-  int delta = top - ParseInt(first->Prop("top"), 0);
+  MoveEntries(*parent, next, top - ParseInt(parent->Items(next)->Prop("top"), 0));
+}
+
+TfrxOutline::Mark TfrxOutline::Position() {
+  TfrxXMLItem& c = Current();
+  return {&c, c.Count()};
+}
+
+void TfrxOutline::MoveItemsToPage(const Mark& from, double dy) {
+  if (from.level == nullptr) return;
+  MoveEntries(*from.level, from.count, static_cast<int>(std::lround(dy)));
+}
+
+void TfrxOutline::MoveEntries(TfrxXMLItem& parent, int from, int dy) {
   auto move = [&](auto& self, TfrxXMLItem& it) -> void {
     it.SetProp("page", IntText(ParseInt(it.Prop("page"), 0) + 1));
-    it.SetProp("top", IntText(ParseInt(it.Prop("top"), 0) + delta));
+    it.SetProp("top", IntText(ParseInt(it.Prop("top"), 0) + dy));
     for (int i = 0; i < it.Count(); ++i) self(self, *it.Items(i));
   };
-  for (int i = next; i < parent->Count(); ++i) move(move, *parent->Items(i));
+  for (int i = std::max(from, 0); i < parent.Count(); ++i) move(move, *parent.Items(i));
 }
 
 // ---------------------------------------------------------------- store
@@ -447,15 +459,16 @@ void TfrxPreviewPages::DetachObjects(int fromIndex) {
   for (TfrxXMLItem* item : moving) cutted.AddItem(item);
 }
 
-void TfrxPreviewPages::ReattachObjects(double x, double y) {
+double TfrxPreviewPages::ReattachObjects(double x, double y) {
   int at = doc_.Root().Find("cutted");
-  if (at < 0) return;
+  if (at < 0) return 0;
   TfrxXMLItem* cutted = doc_.Root().Items(at);
   TfrxXMLItem* page = CurrentPageItem();
+  double dy = 0;
   if (cutted->Count() > 0 && page != nullptr) {
     const TfrxXMLItem& first = *cutted->Items(0);
     double dx = x - ParseStoredFloat(first.Prop("l"), 0);
-    double dy = y - ParseStoredFloat(first.Prop("t"), 0);
+    dy = y - ParseStoredFloat(first.Prop("t"), 0);
     std::vector<TfrxXMLItem*> moving;
     for (int i = 0; i < cutted->Count(); ++i) moving.push_back(cutted->Items(i));
     for (TfrxXMLItem* item : moving) {
@@ -465,6 +478,7 @@ void TfrxPreviewPages::ReattachObjects(double x, double y) {
     }
   }
   delete cutted;
+  return dy;
 }
 
 const TfrxDictionary::Entry* TfrxPreviewPages::SourceEntryOf(const TfrxXMLItem& element) const {

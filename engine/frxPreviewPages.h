@@ -85,11 +85,23 @@ class TfrxOutline final : public TfrxCustomOutline {
   Item GetItem(int index) const;
   TfrxXMLItem* LastItem();
   void MoveItemsToPage(TfrxXMLItem* item, int top);
+  // Where entries added from now on go: the current entry and how many
+  // entries it holds. Unlike LastItem, it also marks an entry that has none.
+  struct Mark {
+    TfrxXMLItem* level = nullptr;
+    int count = 0;
+  };
+  Mark Position();
+  // The entries added under the mark's entry since it was taken, with the
+  // entries below them, go to the next page, `dy` lower.
+  void MoveItemsToPage(const Mark& from, double dy);
   void Reset() { current_ = nullptr; }
 
  private:
   TfrxXMLItem& Root();
   TfrxXMLItem& Current();
+  // The entries of `parent` from index `from` on, and those below them.
+  static void MoveEntries(TfrxXMLItem& parent, int from, int dy);
   class TfrxPreviewPages& pages_;
   TfrxXMLItem* current_ = nullptr;
 };
@@ -114,7 +126,8 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   void DropPass();
   int ObjectCount();
   void DetachObjects(int fromIndex);
-  void ReattachObjects(double x, double y);
+  // Returns how far the objects moved down.
+  double ReattachObjects(double x, double y);
   bool BandOnPage(const TfrxComponent& band);
   double LowestBandBottom();
   void FinishPreparation();

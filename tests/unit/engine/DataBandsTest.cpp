@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -400,6 +401,196 @@ TEST(DataBands, AKeptBlockMovesWithItsTotals) {
     total += details;
   }
   EXPECT_EQ(total, 18);
+}
+
+// Pages of 60 mm with 5 mm margins hold 188.98 px; with 20 px bands a page
+// takes nine of them (eight above a 20 px page footer).
+void SmallPages(BandReport& r, double width = 100, double height = 60) {
+  r.page->SetPaperWidth(width);
+  r.page->SetPaperHeight(height);
+  r.page->LeftMargin = r.page->RightMargin = r.page->TopMargin = r.page->BottomMargin = 5;
+}
+
+// Every band stored, page by page: "Name left,top".
+std::vector<Texts> Placed(BandReport& r) {
+  std::vector<Texts> out;
+  for (int i = 0; i < r.report.PreviewPages().PageCount(); ++i) {
+    out.emplace_back();
+    for (const Stored& s : StoredOn(r.report, i)) {
+      if (dynamic_cast<const TfrxBand*>(s.source) == nullptr) continue;
+      double left = ParseStoredFloat(s.item->Prop("l"), s.source->Left());
+      char text[64];
+      std::snprintf(text, sizeof text, "%.2f,%.2f", left, s.Top());
+      out.back().push_back(s.name + " " + text);
+    }
+  }
+  return out;
+}
+
+// The outline, entries in tree order: "depth text page top", pages from 0.
+Texts Outline(BandReport& r) {
+  Texts out;
+  auto walk = [&](auto& self, const TfrxXMLItem& item, int depth) -> void {
+    for (int i = 0; i < item.Count(); ++i) {
+      const TfrxXMLItem& e = *item.Items(i);
+      out.push_back(std::to_string(depth) + " " + XMLToStr(e.Prop("text")) + " " + e.Prop("page") + " " +
+                    e.Prop("top"));
+      self(self, e, depth + 1);
+    }
+  };
+  walk(walk, PreviewPagesOf(r.report).Section("outline"), 1);
+  return out;
+}
+
+// Two columns of 55 mm (the second at 207.87 px) under a page header: the
+// column header and the repeated header open every column, the column
+// footer closes each below its last row, with the count of that column,
+// and the next page starts again in the first column.
+TEST(DataBands, PageColumnsRepeatTheirHeadersAndCloseWithTheirFooters) {
+  BandReport r;
+  SmallPages(r, 120);
+  r.page->SetColumns(2);
+  r.Band<TfrxPageHeader>("PH", "ph");
+  r.Band<TfrxColumnHeader>("CH", "ch");
+  r.Band<TfrxHeader>("H", "h")->ReprintOnNewPage = true;
+  r.Band<TfrxMasterData>("MD", "[Line]")->SetRowCount(13);
+  r.Band<TfrxColumnFooter>("CF", "cf[COUNT(MD)]");
+  ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
+  EXPECT_EQ(r.PrintedPages(), (std::vector<Texts>{
+                                  {"ph", "ch", "h", "1", "2", "3", "4", "5", "cf5", "ch", "h", "6", "7", "8", "9", "10",
+                                   "cf5"},
+                                  {"ph", "ch", "h", "11", "12", "13", "cf3"}}));
+  EXPECT_EQ(Placed(r), (std::vector<Texts>{
+                           {"PH 0.00,0.00", "CH 0.00,20.00", "H 0.00,40.00", "MD 0.00,60.00", "MD 0.00,80.00",
+                            "MD 0.00,100.00", "MD 0.00,120.00", "MD 0.00,140.00", "CF 0.00,160.00", "CH 207.87,20.00",
+                            "H 207.87,40.00", "MD 207.87,60.00", "MD 207.87,80.00", "MD 207.87,100.00",
+                            "MD 207.87,120.00", "MD 207.87,140.00", "CF 207.87,160.00"},
+                           {"PH 0.00,0.00", "CH 0.00,20.00", "H 0.00,40.00", "MD 0.00,60.00", "MD 0.00,80.00",
+                            "MD 0.00,100.00", "CF 0.00,120.00"}}));
+}
+
+TEST(DataBands, RepeatedHeadersArePlacedOnceAndShowTheirOwnNumbers) {
+  using Pages = std::vector<Texts>;
+  struct Case {
+    const char* why;
+    std::function<void(BandReport&, Rows&)> build;
+    Pages expected;
+  };
+  const Case cases[] = {
+      {"a header that does not fit below the title breaks the page and stands there once",
+       [](BandReport& r, Rows&) {
+         r.Band<TfrxReportTitle>("T", "t", 170);
+         r.Band<TfrxHeader>("H", "h")->ReprintOnNewPage = true;
+         r.Band<TfrxMasterData>("MD", "[Line]")->SetRowCount(10);
+       },
+       {{"t"}, {"h", "1", "2", "3", "4", "5", "6", "7", "8"}, {"h", "9", "10"}}},
+      {"a group header repeated on the next page shows its group's number, not the row's",
+       [](BandReport& r, Rows& rows) {
+         auto* g = r.Band<TfrxGroupHeader>("G", "[D.\"G\"][Line]/[Line#]");
+         g->Condition = "D.\"G\"";
+         g->ReprintOnNewPage = true;
+         r.Band<TfrxMasterData>("MD", "r[Line]")->SetDataSet(&rows.ds);
+       },
+       {{"x1/1", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8"}, {"x1/1", "r9", "r10", "y2/2", "r1", "r2"}}},
+      {"a header listed while a block was kept is repeated above a block kept later",
+       [](BandReport& r, Rows&) {
+         r.page->SetPaperHeight(70);
+         r.Band<TfrxMasterData>("M0", "o")->SetRowCount(1);
+         r.Band<TfrxHeader>("H", "h")->ReprintOnNewPage = true;
+         auto* m = r.Band<TfrxMasterData>("MD", "b[Line]");
+         m->SetRowCount(4);
+         m->KeepTogether = true;
+         r.Band<TfrxDetailData>("DD", "d")->SetRowCount(3);
+       },
+       {{"o", "h", "b1", "d", "d", "d", "b2", "d", "d", "d"}, {"h", "b3", "d", "d", "d", "b4", "d", "d", "d"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    BandReport r;
+    SmallPages(r);
+    std::vector<std::vector<std::string>> data;
+    for (int i = 0; i < 12; ++i) data.push_back({i < 10 ? "x" : "y"});
+    Rows rows(r.report, "D", {"G"}, data);
+    c.build(r, rows);
+    ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
+    EXPECT_EQ(r.PrintedPages(), c.expected);
+  }
+}
+
+TEST(DataBands, OutlineEntriesFollowTheirRows) {
+  struct Case {
+    const char* why;
+    std::function<void(BandReport&, Rows&)> build;
+    Texts expected;
+  };
+  const Case cases[] = {
+      {"a kept block of 140 px that does not fit below the first moves with its entry to the top of the next page",
+       [](BandReport& r, Rows&) {
+         r.page->SetPaperHeight(70);
+         auto* m = r.Band<TfrxMasterData>("MD", "b");
+         m->SetRowCount(3);
+         m->KeepTogether = true;
+         m->OutlineText = "'b' + IntToStr(<Line>)";
+         r.Band<TfrxDetailData>("DD", "d")->SetRowCount(6);
+       },
+       {"1 b1 0 0", "1 b2 1 0", "1 b3 2 0"}},
+      {"a footer kept with the last row takes the row's entry along",
+       [](BandReport& r, Rows&) {
+         auto* m = r.Band<TfrxMasterData>("MD", "r");
+         m->SetRowCount(9);
+         m->KeepFooter = true;
+         m->OutlineText = "IntToStr(<Line>)";
+         r.Band<TfrxFooter>("F", "f");
+       },
+       {"1 1 0 0", "1 2 0 20", "1 3 0 40", "1 4 0 60", "1 5 0 80", "1 6 0 100", "1 7 0 120", "1 8 0 140",
+        "1 9 1 0"}},
+      {"rows that spill onto the next page stay under their group's entry",
+       [](BandReport& r, Rows& rows) {
+         auto* g = r.Band<TfrxGroupHeader>("G", "g");
+         g->Condition = "D.\"G\"";
+         g->OutlineText = "'g' + <D.\"G\">";
+         auto* m = r.Band<TfrxMasterData>("MD", "r");
+         m->SetDataSet(&rows.ds);
+         m->OutlineText = "IntToStr(<Line>)";
+       },
+       {"1 gx 0 0", "2 1 0 20", "2 2 0 40", "2 3 0 60", "2 4 0 80", "2 5 0 100", "2 6 0 120", "2 7 0 140",
+        "2 8 0 160", "2 9 1 0", "2 10 1 20", "1 gy 1 40", "2 1 1 60", "2 2 1 80"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    BandReport r;
+    SmallPages(r);
+    std::vector<std::vector<std::string>> data;
+    for (int i = 0; i < 12; ++i) data.push_back({i < 10 ? "x" : "y"});
+    Rows rows(r.report, "D", {"G"}, data);
+    c.build(r, rows);
+    ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
+    EXPECT_EQ(Outline(r), c.expected);
+  }
+}
+
+// A user data set computes its values from the record number, as a host
+// program's often do: past its last record it gives another value. A footer
+// that takes the last row to the next page gives the row's totals back to
+// that page as they were, not as the row would read now.
+TEST(DataBands, AKeptFooterMovesItsRowsTotalsAsTheyWere) {
+  BandReport r;
+  SmallPages(r);
+  TfrxUserDataSet data(&r.report);
+  data.SetUserName("D");
+  data.Fields.Add("N");
+  data.RangeEnd = TfrxRangeEnd::reCount;
+  data.RangeEndCount = 8;
+  data.OnGetValue = [&data](const std::string&, TfrxFieldValue& v) { v = static_cast<std::int64_t>(data.RecNo + 1); };
+  r.report.AddDataSet(&data);
+  r.Band<TfrxPageFooter>("PF", "p[SUM(<D.\"N\">, MD)]/[COUNT(MD)]");
+  auto* m = r.Band<TfrxMasterData>("MD", "[D.\"N\"]");
+  m->SetDataSet(&data);
+  m->KeepFooter = true;
+  r.Band<TfrxFooter>("F", "f[SUM(<D.\"N\">)]/[MAX(<D.\"N\">)]");
+  ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
+  // Rows 1..7 (28) on page 1; row 8 moves with the footer (1..8: 36, largest 8).
+  EXPECT_EQ(r.PrintedPages(), (std::vector<Texts>{{"1", "2", "3", "4", "5", "6", "7", "p28/7"}, {"8", "f36/8", "p8/1"}}));
 }
 
 TEST(DataBands, AnAggregateNoBandCollectedIsEmpty) {
