@@ -2,7 +2,8 @@
 # a footer after every row; a header repeated on every page its rows reach
 # and not after its footer, with page-footer counts per page; groups over
 # rows from a CSV file; a source nobody supplied and a header that belongs
-# to no data band stop the report before it starts.
+# to no data band stop the report before it starts; keeps, levels, events,
+# stops, page columns and outline entries.
 source "$(dirname "$0")/lib/common.sh"
 : "${ZREPORT:?run through ctest, which sets ZREPORT}"
 command -v pdftotext >/dev/null || skip "pdftotext not installed"
@@ -87,4 +88,80 @@ grep -qF 'Dataset "Rows" does not exist' <<<"$ERR" || fail "single.xml without -
 run_zreport 1 render "$FIXTURES/unconnected.xml" -o unconnected.pdf
 grep -qF "Unconnected header/footer Header1" <<<"$ERR" || fail "unconnected.xml: $ERR"
 [ ! -e "$WORK/unconnected.pdf" ] || fail "unconnected.xml: a file was written"
+# 6. Keeps, repeated headers, levels, events and stops, page by page ("##"
+# between pages). The pages hold 188.98 px (60 mm less margins) or 226.77
+# (70 mm); rows are 20 px. DATA is a CSV file for the source "Rows" or "-".
+while IFS='	' read -r template data expected why; do
+  args=()
+  [ "$data" = - ] || args=(--data "Rows=$FIXTURES/$data")
+  run_zreport 0 render "$FIXTURES/$template.xml" "${args[@]}" -o "$template.pdf"
+  pages=$(pdfinfo "$WORK/$template.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
+  got=""
+  for p in $(seq 1 "${pages:-1}"); do
+    got+="${got:+ ## }$(pdf_lines "$template.pdf" "$p" | paste -sd'|')"
+  done
+  [ "$got" = "$expected" ] || fail "$template ($why): printed \"$got\", expected \"$expected\""
+done <<'PAGES'
+rowcount	-	Satır 1|Satır 2|Satır 3|Satır 4	RowCount 4 without a data set prints four rows
+levels	-	L1 1|L2 1|L3 1|L4 1|L5 1|L6 1|L6 2|L1 2|L2 1|L3 1|L4 1|L5 1|L6 1|L6 2	master, detail, sub-detail and the bands of levels 4 to 6 nest in that order
+master_detail_event	-	Ana 1|Alt 1|Ana 2|Alt 1|Alt 2|Ana 3|Alt 1|Alt 2|Alt 3|n=3	OnMasterDetail runs once per master row, before its detail rows are walked, and sets their count
+stop_engine	-	Ana 1|Ana 2|Ana 3|Son	Engine.StopReport after row 3: no further row and no later band, the footer of the rows shown closes them
+stop_terminated	-	Ana 1|Ana 2|Son	Report.Terminated set by a handler after row 2 stops the same way
+header_breaks	-	Başlangıç ## Başlık|Satır 1|Satır 2|Satır 3|Satır 4|Satır 5|Satır 6|Satır 7|Satır 8 ## Başlık|Satır 9|Satır 10	a repeated header that itself breaks the page is printed once on the new page, then on the next
+keep_header	-	Ön 1|Ön 2|Ön 3|Ön 4|Ön 5|Ön 6|Ön 7|Ön 8 ## Başlık|Satır 1|Satır 2|Satır 3	KeepHeader: the header fits below eight rows but its first row does not, so both move
+keep_footer	-	Satır 1|Satır 2|Satır 3|Satır 4|Satır 5|Satır 6|Satır 7|Sayfa 1: 7 28 ## Satır 8|Son 8 36|Sayfa 2: 1 8	KeepFooter: the footer takes row 8 along and its values leave page 1's totals (1..7: 7 rows, 28) for page 2's
+keep_child	-	Satır 1|Ek 1|Satır 2|Ek 2|Satır 3|Ek 3|Satır 4|Ek 4 ## Satır 5|Ek 5|Satır 6|Ek 6	KeepChild: row 5 fits, its child does not, and the pair moves
+keep_group	keep_group.csv	Grup A 1|Satır 1|Satır 2|Satır 3|Satır 4|Son A 10 ## Grup B 2|Satır 5|Satır 6|Satır 7|Satır 8|Satır 9|Son B 35	KeepTogether on a group header moves the whole of group B
+keep_reprint	-	Ön|Başlık|Blok 1|Satır 1|Satır 2|Satır 3|Blok 2|Satır 1|Satır 2|Satır 3 ## Başlık|Blok 3|Satır 1|Satır 2|Satır 3|Blok 4|Satır 1|Satır 2|Satır 3|Son	a header listed during the first block's keep is repeated above a block kept later
+group_reprint	group_reprint.csv	Grup A 1|Satır 1|Satır 2|Satır 3|Satır 4|Satır 5|Satır 6|Satır 7|Satır 8 ## Grup A 1|Satır 9|Satır 10|Son A 55|Grup B 2|Satır 11|Satır 12|Son B 23	a repeated group header shows its own group's number (1), not the row's
+columns	-	Sayfa 1|Sütun başı|Başlık|Satır 1|Satır 2|Satır 3|Satır 4|Satır 5|Sütun sonu 5|Sütun başı|Başlık|Satır 6|Satır 7|Satır 8|Satır 9|Satır 10|Sütun sonu 5 ## Sayfa 2|Sütun başı|Başlık|Satır 11|Satır 12|Satır 13|Sütun sonu 3	page columns: column header and repeated header atop each column, a footer with the count of each column
+PAGES
+
+# 7. Where things stand, from the prepared report. Two columns of 55 mm
+# (the second at 55 x 3.77953 = 207.87 px) below a 20 px page header: each
+# column starts at 20 with the column header and the repeated header, rows
+# go from 60 to 140, the column footer stands below the last row of its
+# column, and page 2 starts again in column 1.
+command -v python3 >/dev/null || skip "python3 not installed"
+prepared() { python3 "$(dirname "$0")/lib/prepared.py" "$WORK/$1" "$2"; }
+run_zreport 0 prepare "$FIXTURES/columns.xml" -o columns.prepared.xml
+expected="1 PageHeader1 0.00 0.00
+1 ColumnHeader1 0.00 20.00
+1 Header1 0.00 40.00
+1 MasterData1 0.00 60.00
+1 MasterData1 0.00 80.00
+1 MasterData1 0.00 100.00
+1 MasterData1 0.00 120.00
+1 MasterData1 0.00 140.00
+1 ColumnFooter1 0.00 160.00
+1 ColumnHeader1 207.87 20.00
+1 Header1 207.87 40.00
+1 MasterData1 207.87 60.00
+1 MasterData1 207.87 80.00
+1 MasterData1 207.87 100.00
+1 MasterData1 207.87 120.00
+1 MasterData1 207.87 140.00
+1 ColumnFooter1 207.87 160.00
+2 PageHeader1 0.00 0.00
+2 ColumnHeader1 0.00 20.00
+2 Header1 0.00 40.00
+2 MasterData1 0.00 60.00
+2 MasterData1 0.00 80.00
+2 MasterData1 0.00 100.00
+2 ColumnFooter1 0.00 120.00"
+expect_eq "$(prepared columns.prepared.xml bands)" "$expected" "columns.xml: bands stored (page, band, left, top)"
+
+# 8. Outline entries (depth, text, page, top). Data rows under their group's
+# entry, also on the page their rows spill onto; a block kept together takes
+# its entry along to the page it moves to (top 0 there, not 140 on the page
+# it left).
+while IFS='	' read -r template data expected why; do
+  args=()
+  [ "$data" = - ] || args=(--data "Rows=$FIXTURES/$data")
+  run_zreport 0 prepare "$FIXTURES/$template.xml" "${args[@]}" -o "$template.prepared.xml"
+  expect_eq "$(prepared "$template.prepared.xml" outline | paste -sd'|')" "$expected" "$template: outline ($why)"
+done <<'OUTLINE'
+group_reprint	group_reprint.csv	1 Grup A 1 0|2 1 1 20|2 2 1 40|2 3 1 60|2 4 1 80|2 5 1 100|2 6 1 120|2 7 1 140|2 8 1 160|2 9 2 20|2 10 2 40|1 Grup B 2 80|2 11 2 100|2 12 2 120	group headers and rows, below the repeated header on page 2
+outline_keep	-	1 Blok 1 1 0|1 Blok 2 2 0|1 Blok 3 3 0	each kept block's entry moves with it
+OUTLINE
 echo "data bands: all checks passed"
