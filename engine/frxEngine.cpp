@@ -436,7 +436,7 @@ void TfrxEngine::FinishPage() {
 void TfrxEngine::OutputFooter(TfrxBand* band) {
   if (band == nullptr) return;
   bool shown = false;
-  try {
+  WithBandRestored(band, [&] {
     StretchBand(band);
     if (band->Visible()) {
       band->SetLeft(0);
@@ -449,14 +449,7 @@ void TfrxEngine::OutputFooter(TfrxBand* band) {
       }
       shown = !skip;
     }
-  } catch (...) {
-    try {
-      RestoreBand(band);
-    } catch (...) {
-    }
-    throw;
-  }
-  RestoreBand(band);
+  });
   // A page footer left out keeps its totals for the page that shows it.
   if (shown || !Is<TfrxPageFooter>(band)) aggregates_.Reset(*band);
 }
@@ -499,21 +492,14 @@ void TfrxEngine::NewColumn() {
 void TfrxEngine::OutputColumnFooter() {
   TfrxBand* footer = FindBand(TfrxColumnFooter::StaticClassInfo());
   if (footer == nullptr) return;
-  try {
+  WithBandRestored(footer, [&] {
     StretchBand(footer);
     if (footer->Visible()) {
       footer->SetLeft(CurX - AreaLeft);
       footer->SetTop(CurY);
       Store().StoreObject(*footer, &BandObjects(footer));
     }
-  } catch (...) {
-    try {
-      RestoreBand(footer);
-    } catch (...) {
-    }
-    throw;
-  }
-  RestoreBand(footer);
+  });
   aggregates_.Reset(*footer);
 }
 
@@ -542,7 +528,7 @@ void TfrxEngine::StartNextColumn() {
 void TfrxEngine::RepeatHeader(TfrxBand* band) {
   // Child bands may name each other in a ring: the chain is bounded.
   for (int n = 0; band != nullptr && n < 1000; ++n) {
-    try {
+    WithBandRestored(band, [&] {
       StretchBand(band);
       if (band->Visible()) {
         band->SetLeft(CurX);
@@ -550,14 +536,7 @@ void TfrxEngine::RepeatHeader(TfrxBand* band) {
         Store().StoreObject(*band, &BandObjects(band));
         CurY += band->Height();
       }
-    } catch (...) {
-      try {
-        RestoreBand(band);
-      } catch (...) {
-      }
-      throw;
-    }
-    RestoreBand(band);
+    });
     const bool childFollows = band->Visible() || band->PrintChildIfInvisible;
     band = childFollows ? band->Child() : nullptr;
   }
@@ -631,7 +610,7 @@ void TfrxEngine::OutputBand(TfrxBand* band) {
       NewPage();
     }
   }
-  try {
+  WithBandRestored(band, [&] {
     StretchBand(band);
     if (band->Visible()) {
       bool multiColumn = data != nullptr && data->Columns > 1;
@@ -657,14 +636,7 @@ void TfrxEngine::OutputBand(TfrxBand* band) {
       }
       CurY += band->Height();
     }
-  } catch (...) {
-    try {
-      RestoreBand(band);
-    } catch (...) {
-    }
-    throw;
-  }
-  RestoreBand(band);
+  });
   aggregates_.Reset(*band);
 }
 

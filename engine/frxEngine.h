@@ -136,6 +136,21 @@ class TfrxEngine : public TfrxCustomEngine {
   void OutputBand(TfrxBand* band);
   void StretchBand(TfrxBand* band);
   void RestoreBand(TfrxBand* band);
+  // Runs `body` on a band, then restores the band on every way out; when the
+  // body fails, its error is the one that passes up, not one from restoring.
+  template <class Body>
+  void WithBandRestored(TfrxBand* band, Body body) {
+    try {
+      body();
+    } catch (...) {
+      try {
+        RestoreBand(band);
+      } catch (...) {
+      }
+      throw;
+    }
+    RestoreBand(band);
+  }
   void BuildShiftLists(TfrxBand* band);
   void ShiftObjects(TfrxBand* band);
   void AddPageOutline();
