@@ -20,6 +20,7 @@
 #include "platform/Cp1254.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "report/frxFieldKinds.h"
 #include "script/fs_iformat.h"
 
 namespace zentavo {
@@ -28,24 +29,7 @@ constinit const EnumInfo kCSVEncodingInfo{"TfrxCSVEncoding", {"ceUTF8", "ceWindo
 
 namespace {
 
-enum class Kind { Text, Integer, Float, Date, DateTime, Boolean };
-
-struct KindName {
-  const char* name;
-  const char* withArticle;  // as a message says what a value is not
-  Kind kind;
-};
-constexpr KindName kKinds[] = {
-    {"Text", "a Text", Kind::Text},          {"Integer", "an Integer", Kind::Integer},
-    {"Float", "a Float", Kind::Float},       {"Date", "a Date", Kind::Date},
-    {"DateTime", "a DateTime", Kind::DateTime}, {"Boolean", "a Boolean", Kind::Boolean},
-};
-
-const KindName& KindOf(Kind kind) {
-  for (const KindName& k : kKinds)
-    if (k.kind == kind) return k;
-  return kKinds[0];
-}
+using Kind = TfrxValueKind;
 
 // Offsets into one text buffer keep a row of text fields free of heap
 // nodes; the buffer is never longer than the file, which is bounded below.
@@ -60,15 +44,10 @@ union Cell {
 
 constexpr std::size_t kMaxFileBytes = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
-// A bad value is quoted in its message; a whole runaway field is not.
-constexpr std::size_t kMaxQuotedValue = 40;
-
 [[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
 
-std::string Quoted(std::string_view value) {
-  if (value.size() <= kMaxQuotedValue) return "\"" + std::string(value) + "\"";
-  return "\"" + std::string(value.substr(0, kMaxQuotedValue)) + "...\"";
-}
+// A bad value is quoted in its message; a whole runaway field is not.
+std::string Quoted(std::string_view value) { return QuotedFieldValue(value); }
 
 std::string ReadWholeFile(const std::string& name) {
   auto cannot = [&name](const std::string& reason) -> std::string {
@@ -375,13 +354,9 @@ std::vector<TypeLine> ParseFieldTypes(const TStrings& lines, const std::string& 
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) Fail(fileName + ": FieldTypes line " + Quoted(line) + " is not Name=Type");
     const std::string_view type = TrimBlanks(std::string_view(line).substr(eq + 1));
-    const KindName* found = nullptr;
-    for (const KindName& k : kKinds)
-      if (SameTextAscii(type, k.name)) found = &k;
-    if (found == nullptr)
-      Fail(fileName + ": FieldTypes line " + Quoted(line) +
-           " has an unknown type (Text, Integer, Float, Date, DateTime or Boolean)");
-    result.push_back({line.substr(0, eq), found->kind, line});
+    const std::optional<Kind> found = ValueKindNamed(type);
+    if (!found) Fail(fileName + ": FieldTypes line " + Quoted(line) + " has an unknown type (" + ValueKindNames() + ")");
+    result.push_back({line.substr(0, eq), *found, line});
   }
   return result;
 }
@@ -555,7 +530,7 @@ void TfrxCSVDataSet::Read(std::string_view data) {
           cell.text.length = static_cast<std::uint32_t>(text.size());
           table->text += text;
         } else if (!Convert(kind, text, cell)) {
-          scanner.Error(Quoted(text) + " in field " + table->names[c] + " is not " + KindOf(kind).withArticle);
+          scanner.Error(NotOfKind(text, table->names[c], kind));
         }
       }
       table->cells.push_back(cell);

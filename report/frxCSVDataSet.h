@@ -21,6 +21,8 @@ class TfrxCSVDataSet : public TfrxCustomDBDataSet {
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
+  // The engine's text (Windows-1254), as a template stores every name; the
+  // file is opened by its UTF-8 form, and messages show the name as stored.
   std::string FileName;
   // One character; "#9" or a tab is a tab; empty is the default ",".
   std::string Separator = ",";

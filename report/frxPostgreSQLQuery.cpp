@@ -1,18 +1,23 @@
 // PostgreSQL queries: one connection per data set, a read-only transaction
-// holding one snapshot for the whole run, and a NO SCROLL cursor fetched in
-// batches, so a report over a million rows keeps one batch in memory.
+// holding one snapshot for the data set's run, and a NO SCROLL cursor fetched
+// in batches, so a report over a million rows keeps one batch in memory.
 #include "report/frxPostgreSQLQuery.h"
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/Cp1254.h"
 #include "platform/Text.h"
+#include "report/frxConnectionSecrets.h"
 
 namespace zentavo {
 
@@ -27,6 +32,10 @@ constexpr unsigned kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, k
 constexpr const char* kDeclare = "DECLARE zentavo_rows NO SCROLL CURSOR FOR\n";
 constexpr const char* kFetch = "FETCH FORWARD 1000 FROM zentavo_rows";  // kBatchRows
 constexpr const char* kClose = "CLOSE zentavo_rows";
+
+// How long a connection may take, and how often a wait looks at the report's stop flag.
+constexpr int kConnectSeconds = 10;
+constexpr int kWaitMilliseconds = 100;
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -125,108 +134,6 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecoded(std::string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-// Every form in which the password of a connection string may come back in
-// a message: as libpq reads it and as it is written, even in a string that
-// libpq cannot read (its messages quote the parts they reject).
-std::vector<std::string> PasswordForms(const std::string& cs) {
-  std::vector<std::string> forms;
-  auto add = [&forms](std::string s) {
-    if (!s.empty() && std::find(forms.begin(), forms.end(), s) == forms.end()) forms.push_back(std::move(s));
-  };
-  char* error = nullptr;
-  if (PQconninfoOption* options = PQconninfoParse(cs.c_str(), &error)) {
-    for (PQconninfoOption* o = options; o->keyword != nullptr; ++o)
-      if (std::strcmp(o->keyword, "password") == 0 && o->val != nullptr) add(o->val);
-    PQconninfoFree(options);
-  }
-  if (error != nullptr) PQfreemem(error);
-
-  const std::string_view s(cs);
-  std::size_t scheme = 0;
-  if (s.starts_with("postgresql://")) scheme = 13;
-  else if (s.starts_with("postgres://")) scheme = 11;
-  if (scheme != 0) {
-    // user:password@ before the first "/" (as libpq looks for it), and ?password=.
-    const std::size_t at = s.find_first_of("@/", scheme);
-    if (at != std::string_view::npos && s[at] == '@') {
-      const std::string_view user = s.substr(scheme, at - scheme);
-      const std::size_t colon = user.find(':');
-      if (colon != std::string_view::npos) {
-        add(std::string(user.substr(colon + 1)));
-        add(PercentDecoded(user.substr(colon + 1)));
-      }
-    }
-    std::size_t query = s.find('?', scheme);
-    while (query != std::string_view::npos) {
-      const std::size_t end = s.find('&', query + 1);
-      const std::string_view pair = s.substr(query + 1, end == std::string_view::npos ? std::string_view::npos : end - query - 1);
-      if (pair.starts_with("password=")) {
-        add(std::string(pair.substr(9)));
-        add(PercentDecoded(pair.substr(9)));
-      }
-      query = end;
-    }
-  } else {
-    // key = value pairs; values quoted with ' (backslash escapes) or up to a blank.
-    std::size_t i = 0;
-    auto blank = [&s](std::size_t k) { return k < s.size() && (s[k] == ' ' || s[k] == '\t' || s[k] == '\n' || s[k] == '\r'); };
-    while (i < s.size()) {
-      while (blank(i)) ++i;
-      const std::size_t keyStart = i;
-      while (i < s.size() && s[i] != '=' && !blank(i)) ++i;
-      const std::string_view key = s.substr(keyStart, i - keyStart);
-      while (blank(i)) ++i;
-      if (i >= s.size() || s[i] != '=') {
-        ++i;
-        continue;
-      }
-      ++i;
-      while (blank(i)) ++i;
-      const std::size_t valueStart = i;
-      std::string value;
-      if (i < s.size() && s[i] == '\'') {
-        for (++i; i < s.size() && s[i] != '\''; ++i) {
-          if (s[i] == '\\' && i + 1 < s.size()) ++i;
-          value += s[i];
-        }
-        if (i < s.size()) ++i;
-      } else {
-        for (; i < s.size() && !blank(i); ++i) {
-          if (s[i] == '\\' && i + 1 < s.size()) ++i;
-          value += s[i];
-        }
-      }
-      if (key == "password") {
-        add(std::string(s.substr(valueStart, i - valueStart)));
-        add(value);
-      }
-    }
-  }
-  // Longer forms first, so a password inside another one goes whole.
-  std::sort(forms.begin(), forms.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  return forms;
-}
-
 // A number as the server writes it: NaN and the infinities by their names.
 std::string NumberText(double d) {
   if (std::isnan(d)) return "NaN";
@@ -297,22 +204,12 @@ const ClassInfo& TfrxPostgreSQLQuery::StaticClassInfo() {
   return info;
 }
 
-std::string TfrxPostgreSQLQuery::Hidden(std::string message) const {
-  for (const std::string& secret : secrets_) {
-    std::size_t at = 0;
-    while ((at = message.find(secret, at)) != std::string::npos) {
-      message.replace(at, secret.size(), "***");
-      at += 3;
-    }
-  }
-  return message;
-}
-
 std::string TfrxPostgreSQLQuery::ServerFailure(const std::string& what, const pg_result* result) const {
+  if (stopped_) return StoppedFailure();
   const char* primary = result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   std::string text = primary != nullptr ? primary : conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory";
   if (text.empty() && result != nullptr) text = std::string("unexpected result ") + PQresStatus(PQresultStatus(result));
-  return Failure(what + DatabaseText(OneLine(Hidden(text))));
+  return Failure(what + DatabaseText(OneLine(HideSecrets(text, secrets_))));
 }
 
 void TfrxPostgreSQLQuery::Connect() {
@@ -320,15 +217,17 @@ void TfrxPostgreSQLQuery::Connect() {
   Disconnect();
   if (TrimBlanks(ConnectionString).empty())
     throw std::runtime_error(Failure("ConnectionString names no PostgreSQL database"));
-  const std::string& cs = ConnectionString;
-  secrets_ = PasswordForms(cs);
+  // The model's text is Windows-1254; libpq and the server read UTF-8.
+  const std::string cs = cp1254::ToUtf8(ConnectionString);
+  secrets_ = ConnectionPasswords(cs);
   // The string is read as a whole connection string (expand_dbname); what
   // follows it wins over it, what precedes it is only a default.
-  const char* keys[] = {"connect_timeout", "dbname", "client_encoding", nullptr};
-  const char* values[] = {"10", cs.c_str(), "UTF8", nullptr};
-  conn_ = PQconnectdbParams(keys, values, 1);
-  if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) {
-    std::string message = ServerFailure("cannot connect to the PostgreSQL server: ", nullptr);
+  const char* keys[] = {"dbname", "client_encoding", nullptr};
+  const char* values[] = {cs.c_str(), "UTF8", nullptr};
+  conn_ = PQconnectStartParams(keys, values, 1);
+  if (conn_ == nullptr || PQstatus(conn_) == CONNECTION_BAD || !WaitForConnection()) {
+    std::string message = timedOut_ ? Failure("cannot connect to the PostgreSQL server: timeout expired")
+                                    : ServerFailure("cannot connect to the PostgreSQL server: ", nullptr);
     Disconnect();
     throw std::runtime_error(message);
   }
@@ -339,6 +238,70 @@ void TfrxPostgreSQLQuery::Connect() {
     throw std::runtime_error(Failure("the PostgreSQL server does not speak UTF-8 to us"));
   }
   openedString_ = ConnectionString;
+}
+
+// libpq's own wait for a connection cannot be stopped: this one looks at the
+// report's stop flag between waits of a tenth of a second, and gives the
+// whole attempt the 10 seconds that connect_timeout would give each host.
+bool TfrxPostgreSQLQuery::WaitForConnection() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kConnectSeconds);
+  PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+  while (state != PGRES_POLLING_OK) {
+    // Without a socket libpq has given up, and says why.
+    if (state == PGRES_POLLING_FAILED || PQsocket(conn_) < 0) return false;
+    pollfd socket{PQsocket(conn_), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+    const int ready = poll(&socket, 1, kWaitMilliseconds);
+    if (StopRequested()) {
+      stopped_ = true;
+      return false;
+    }
+    if (ready == 0 && std::chrono::steady_clock::now() >= deadline) {
+      timedOut_ = true;
+      return false;
+    }
+    if (ready != 0) state = PQconnectPoll(conn_);
+  }
+  return true;
+}
+
+// Sends one statement and waits for its result. While the server works, the
+// report's stop flag is looked at every tenth of a second; once it is up the
+// server is asked to cancel the statement (PQcancel, which libpq allows at
+// any time), so a time limit or a cancel button stops a long query instead
+// of waiting for it.
+pg_result* TfrxPostgreSQLQuery::Execute(const std::string& sql, const std::vector<const char*>& values) {
+  if (PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
+                        0) == 0)
+    return nullptr;
+  bool cancelled = false;
+  while (PQisBusy(conn_) != 0) {
+    pollfd socket{PQsocket(conn_), POLLIN, 0};
+    const int ready = poll(&socket, 1, kWaitMilliseconds);
+    if (ready < 0 && errno != EINTR) break;
+    // A connection that failed has its error waiting in PQgetResult.
+    if (ready > 0 && PQconsumeInput(conn_) == 0) break;
+    if (!cancelled && StopRequested()) {
+      cancelled = true;
+      if (PGcancel* cancel = PQgetCancel(conn_)) {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+      }
+    }
+  }
+  pg_result* result = nullptr;
+  while (pg_result* next = PQgetResult(conn_)) {
+    // The first failure is the one to tell.
+    const bool failed = result != nullptr && PQresultStatus(result) == PGRES_FATAL_ERROR;
+    if (failed) {
+      PQclear(next);
+    } else {
+      PQclear(result);
+      result = next;
+    }
+  }
+  if (cancelled && (result == nullptr || PQresultStatus(result) == PGRES_FATAL_ERROR)) stopped_ = true;
+  return result;
 }
 
 void TfrxPostgreSQLQuery::Disconnect() noexcept {
@@ -353,7 +316,7 @@ void TfrxPostgreSQLQuery::Disconnect() noexcept {
 }
 
 void TfrxPostgreSQLQuery::Command(const char* sql) {
-  PGresult* r = PQexec(conn_, sql);
+  PGresult* r = Execute(sql);
   if (r == nullptr || PQresultStatus(r) != PGRES_COMMAND_OK) {
     std::string message = ServerFailure("", r);
     PQclear(r);
@@ -396,18 +359,25 @@ void TfrxPostgreSQLQuery::Start(std::vector<Column>& columns) {
     values[k] = texts[k].c_str();
   }
 
+  stopped_ = timedOut_ = false;
   Connect();
   if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Command("ROLLBACK");
   if (PQtransactionStatus(conn_) == PQTRANS_IDLE) {
-    // One snapshot for the whole run: a detail query run again under each
-    // master row sees the same data as the master.
+    // One snapshot for the run of this data set: its connection's, taken
+    // at its first statement. A detail query run again under each master
+    // row sees the same data every time; the master reads on a connection
+    // of its own, whose snapshot may be a moment older or newer.
     Command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     Command("SET LOCAL DateStyle = 'ISO, YMD'");
     Command("SET LOCAL extra_float_digits = 3");
   }
+  // A table read whole comes in its stored order: a sequential scan starts
+  // at its first block, not where another session's scan of the table has
+  // got to. (A cursor's query never runs in parallel, which would mix the
+  // order too.)
+  if (ReadsWholeTable()) Command("SET LOCAL synchronize_seqscans = off");
   const std::string declare = kDeclare + statement.text + "\n";
-  PGresult* r = PQexecParams(conn_, declare.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                             nullptr, 0);
+  PGresult* r = Execute(declare, values);
   if (r == nullptr || PQresultStatus(r) != PGRES_COMMAND_OK) {
     std::string message = ServerFailure("", r);
     PQclear(r);
@@ -445,7 +415,7 @@ void TfrxPostgreSQLQuery::FetchBatch() {
   PQclear(batch_);
   batch_ = nullptr;
   batchRow_ = 0;
-  PGresult* r = PQexec(conn_, kFetch);
+  PGresult* r = Execute(kFetch);
   if (r == nullptr || PQresultStatus(r) != PGRES_TUPLES_OK) {
     // A dropped connection or a failing row ends the report: rows must not silently stop.
     std::string message = ServerFailure("reading rows: ", r);
@@ -473,14 +443,14 @@ bool TfrxPostgreSQLQuery::Fetch(std::vector<TfrxFieldValue>& row, std::int64_t r
       continue;
     }
     const std::string_view text(PQgetvalue(batch_, r, c), static_cast<std::size_t>(PQgetlength(batch_, r, c)));
-    auto bad = [&](const std::string& what) {
-      return std::runtime_error(FieldFailure(names_[i], rowNumber, QuotedValue(text) + " " + what));
+    auto bad = [&](TfrxValueKind kind, std::string_view why = {}) {
+      return std::runtime_error(NotOfKindFailure(rowNumber, text, names_[i], kind, why));
     };
     switch (kinds_[i]) {
       case Kind::Integer: {
         std::int64_t n = 0;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (ec != std::errc() || end != text.data() + text.size()) throw bad("is not an integer");
+        if (ec != std::errc() || end != text.data() + text.size()) throw bad(TfrxValueKind::Integer);
         value = n;
         break;
       }
@@ -493,14 +463,14 @@ bool TfrxPostgreSQLQuery::Fetch(std::vector<TfrxFieldValue>& row, std::int64_t r
           d = text[0] == '-' ? -HUGE_VAL : HUGE_VAL;
         } else {
           auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-          if (ec == std::errc::result_out_of_range) throw bad("does not fit a double");
-          if (ec != std::errc() || end != text.data() + text.size()) throw bad("is not a number");
+          if (ec == std::errc::result_out_of_range) throw bad(TfrxValueKind::Float, "beyond the range of a double");
+          if (ec != std::errc() || end != text.data() + text.size()) throw bad(TfrxValueKind::Float);
         }
         value = d;
         break;
       }
       case Kind::Boolean:
-        if (text != "t" && text != "f") throw bad("is not a Boolean");
+        if (text != "t" && text != "f") throw bad(TfrxValueKind::Boolean);
         value = text == "t";
         break;
       case Kind::Date:
@@ -513,7 +483,8 @@ bool TfrxPostgreSQLQuery::Fetch(std::vector<TfrxFieldValue>& row, std::int64_t r
           if (sign != std::string_view::npos && sign >= 19) local = local.substr(0, sign);
         }
         std::optional<double> date = ParseIsoDateTime(local);
-        if (!date) throw bad("is not a date between the years 1 and 9999");
+        if (!date)
+          throw bad(kinds_[i] == Kind::Date ? TfrxValueKind::Date : TfrxValueKind::DateTime, "a day of the years 1 to 9999");
         value = TfrxDateTime{*date};
         break;
       }

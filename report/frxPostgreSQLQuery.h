@@ -33,9 +33,10 @@ class TfrxPostgreSQLQuery : public TfrxSQLDataSet {
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
-  // A libpq connection URI or key=value string, handed to libpq as it
-  // stands (UTF-8). It may hold a password: it is never shown, and the
-  // password is cut out of every message.
+  // A libpq connection URI or key=value string in the engine's text
+  // (Windows-1254), as a template stores it; libpq gets its UTF-8 form. It
+  // may hold a password: it is never shown, and the password is cut out of
+  // every message.
   std::string ConnectionString;
   // Rows asked of the server at a time.
   static constexpr int kBatchRows = 1000;
@@ -49,15 +50,18 @@ class TfrxPostgreSQLQuery : public TfrxSQLDataSet {
  private:
   enum class Kind { Integer, Real, Numeric, Boolean, Date, Timestamp, TimestampTz, Text };
   void Connect();
+  bool WaitForConnection();
+  pg_result* Execute(const std::string& sql, const std::vector<const char*>& values = {});
   void Command(const char* sql);
   void FetchBatch();
   std::string ServerFailure(const std::string& what, const pg_result* result) const;
-  std::string Hidden(std::string message) const;
 
   pg_conn* conn_ = nullptr;
   pg_result* batch_ = nullptr;
   int batchRow_ = 0;
   bool cursorOpen_ = false;
+  bool stopped_ = false;   // the report's stop flag ended the last wait
+  bool timedOut_ = false;  // the connection took too long
   std::string openedString_;
   std::vector<std::string> secrets_;  // the password as written and as meant
   std::vector<Kind> kinds_;

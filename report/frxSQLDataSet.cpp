@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/Cp1254.h"
+#include "platform/Escaping.h"
 #include "platform/Text.h"
 #include "report/frxReport.h"
 #include "script/fs_iformat.h"
@@ -123,7 +124,7 @@ std::string TfrxSQLDataSet::QueryText() const {
     if (i > 0) text += '\n';
     text += SQL.Lines[i];
   }
-  if (TrimBlanks(text).empty()) text = "SELECT * FROM " + QuotedIdentifier(UserName());
+  if (ReadsWholeTable()) text = "SELECT * FROM " + QuotedIdentifier(UserName());
   const std::vector<std::string> keys = MasterDetailFields();
   if (keys.empty()) return text;
   // A detail query keeps its own text and gets the master's values as
@@ -157,15 +158,43 @@ std::string TfrxSQLDataSet::DatabaseText(std::string_view utf8) {
   return cp1254::FromUtf8(text);
 }
 
-std::string TfrxSQLDataSet::QuotedValue(std::string_view utf8) {
-  constexpr std::size_t kShown = 60;
-  std::string text = cp1254::FromUtf8(utf8.substr(0, kShown));
-  return "\"" + text + (utf8.size() > kShown ? "...\"" : "\"");
+std::string TfrxSQLDataSet::ShownValue(std::string_view utf8) {
+  // More than a message quotes, so that it still sees the value is longer.
+  return cp1254::FromUtf8(Utf8Prefix(utf8, 256));
 }
 
-std::string TfrxSQLDataSet::FieldFailure(const std::string& column, std::int64_t rowNumber,
-                                         const std::string& text) const {
-  return Failure("field \"" + column + "\" in row " + std::to_string(rowNumber) + ": " + text);
+std::string TfrxSQLDataSet::FieldFailure(std::int64_t rowNumber, const std::string& text) const {
+  return "Dataset \"" + UserName() + "\", row " + std::to_string(rowNumber) + ": " + text;
+}
+
+std::string TfrxSQLDataSet::NotOfKindFailure(std::int64_t rowNumber, std::string_view utf8Value,
+                                             const std::string& column, TfrxValueKind kind,
+                                             std::string_view why) const {
+  return FieldFailure(rowNumber, NotOfKind(ShownValue(utf8Value), column, kind, why));
+}
+
+bool TfrxSQLDataSet::StopRequested() const { return ReportRef != nullptr && ReportRef->Interrupt.load(); }
+
+std::string TfrxSQLDataSet::StoppedFailure() const { return Failure("the query was stopped before it finished"); }
+
+bool TfrxSQLDataSet::ReadsWholeTable() const {
+  for (const std::string& line : SQL.Lines)
+    if (!TrimBlanks(line).empty()) return false;
+  return true;
+}
+
+void TfrxSQLDataSet::SettleColumnTypes(const std::vector<TfrxFieldValue>& row) {
+  for (std::size_t i = 0; i < columns_.size() && i < row.size(); ++i) {
+    std::optional<TfrxFieldType>& type = columns_[i].type;
+    const TfrxFieldValue& value = row[i];
+    if (type || std::holds_alternative<std::monostate>(value)) continue;
+    if (std::holds_alternative<std::string>(value))
+      type = TfrxFieldType::fftString;
+    else if (std::holds_alternative<bool>(value))
+      type = TfrxFieldType::fftBoolean;
+    else
+      type = TfrxFieldType::fftNumeric;
+  }
 }
 
 Variant TfrxSQLDataSet::ParameterValue(const std::string& name) {
@@ -214,10 +243,12 @@ void TfrxSQLDataSet::Run() {
   fetched_ = position_ = 0;
   exhausted_ = moved_ = steppedBack_ = false;
   Start(columns_);
-  if (Fetch(Slot(0), 1))
+  if (Fetch(Slot(0), 1)) {
     fetched_ = 1;
-  else
+    SettleColumnTypes(Slot(0));
+  } else {
     exhausted_ = true;
+  }
   running_ = true;
 }
 
@@ -275,6 +306,7 @@ void TfrxSQLDataSet::Next() {
       ++position_;
     } else if (position_ < fetched_) {
       if (!exhausted_ && Fetch(Slot(fetched_), fetched_ + 1)) {
+        SettleColumnTypes(Slot(fetched_));
         ++fetched_;
         ++position_;
       } else {
@@ -324,13 +356,10 @@ TfrxFieldValue TfrxSQLDataSet::Value(const std::string& field) {
 std::string TfrxSQLDataSet::DisplayText(const std::string& field) { return FieldValueToText(Value(field)); }
 
 TfrxFieldType TfrxSQLDataSet::FieldType(const std::string& field) {
-  const TfrxFieldValue* v = Current(field);
+  Current(field);  // a field the source lacks is an error
   for (const Column& c : columns_)
     if (SameTextAscii(c.name, field) && c.type) return *c.type;
-  if (v == nullptr || std::holds_alternative<std::string>(*v) || std::holds_alternative<std::monostate>(*v))
-    return TfrxFieldType::fftString;
-  if (std::holds_alternative<bool>(*v)) return TfrxFieldType::fftBoolean;
-  return TfrxFieldType::fftNumeric;
+  return TfrxCustomDBDataSet::FieldType(field);
 }
 
 int TfrxSQLDataSet::RecordCount() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "report/frxDataSet.h"
+#include "report/frxFieldKinds.h"
 #include "report/frxTypes.h"
 #include "script/fs_ivariant.h"
 
@@ -51,7 +52,7 @@ class TfrxSQLDataSet : public TfrxCustomDBDataSet {
  protected:
   struct Column {
     std::string name;                   // Windows-1254
-    std::optional<TfrxFieldType> type;  // none: the type of the current value
+    std::optional<TfrxFieldType> type;  // none: not declared, no value seen yet
   };
 
   // What a database gives. Start runs the query from its first row (opening
@@ -77,14 +78,31 @@ class TfrxSQLDataSet : public TfrxCustomDBDataSet {
   std::string Failure(const std::string& text) const;
   // A message from the database (UTF-8) as the engine's text.
   static std::string DatabaseText(std::string_view utf8);
-  // A value from the database (UTF-8) quoted for a message, cut short when long.
-  static std::string QuotedValue(std::string_view utf8);
-  // The error for a value of a column that its type does not allow.
-  std::string FieldFailure(const std::string& column, std::int64_t rowNumber, const std::string& text) const;
+  // A value from the database (UTF-8) as the engine's text, cut short enough
+  // for a message.
+  static std::string ShownValue(std::string_view utf8);
+  // The error for a value that its column does not allow, as a CSV file's
+  // typed field says it: Dataset "NAME", row N: "VALUE" in field F is not a KIND.
+  std::string FieldFailure(std::int64_t rowNumber, const std::string& text) const;
+  std::string NotOfKindFailure(std::int64_t rowNumber, std::string_view utf8Value, const std::string& column,
+                               TfrxValueKind kind, std::string_view why = {}) const;
+  // The report has been stopped from outside (a time limit, a cancel
+  // button): the flag that stops its script stops a running statement too.
+  // A script that sets Terminated itself ends the report quietly, and the
+  // statement it is in finishes.
+  bool StopRequested() const;
+  // The error of a statement the stop flag ended.
+  std::string StoppedFailure() const;
+  // No query text: the whole table named by the user name, in stored order.
+  bool ReadsWholeTable() const;
 
  private:
   void Run();
   void EnsureRunning();
+  // A column without a declared type (an expression, say) takes the type of
+  // its first value that is not NULL; until then it is numeric, as a data
+  // set's field is by default, so ConvertNulls makes its NULLs 0.
+  void SettleColumnTypes(const std::vector<TfrxFieldValue>& row);
   void CloseAll() noexcept;
   bool ParametersChanged();
   const TfrxFieldValue* Current(const std::string& field);

@@ -15,9 +15,9 @@ class TfrxSQLiteQuery : public TfrxSQLDataSet {
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
-  // The database file, as the file system names it (its bytes are used as
-  // they stand, as zreport's --data gives them). It must exist: nothing is
-  // created.
+  // The database file in the engine's text (Windows-1254), as a template
+  // stores every name; SQLite opens it by its UTF-8 form. It must exist:
+  // nothing is created.
   std::string DatabaseName;
 
  protected:
@@ -28,11 +28,19 @@ class TfrxSQLiteQuery : public TfrxSQLDataSet {
   std::optional<std::int64_t> CountRows() override;
 
  private:
-  enum class Kind { Plain, Date, Boolean };
+  // What a column's declared type asks of its values, by SQLite's affinity
+  // rules and the names that mark dates and Booleans.
+  enum class Kind { Untyped, Integer, Float, Numeric, Text, Date, Boolean };
+  static Kind KindOfDeclaredType(const char* declared);
   void Connect();
   sqlite3_stmt* Prepare();
   void Bind(sqlite3_stmt* statement);
   std::string DatabaseFailure(const std::string& what) const;
+  // The failure of a step: the database's message, or that the report stopped it.
+  std::string StepFailure(int rc) const;
+  TfrxFieldValue ColumnValue(int column, std::int64_t rowNumber) const;
+  static int Progress(void* self);
+  static int Busy(void* self, int attempts);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* statement_ = nullptr;

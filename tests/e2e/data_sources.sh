@@ -3,7 +3,9 @@
 # it; a parameter is data, printed as given; bad data and bad usage each get
 # their message and exit status, and nothing is written; one grouped
 # master/detail template prints the same from CSV files, SQLite and the
-# private PostgreSQL server.
+# private PostgreSQL server; Turkish file names and user names; passwords
+# never shown; every message valid UTF-8; a time limit that stops a query on
+# its server; a connection that drops in the middle of the rows.
 source "$(dirname "$0")/lib/common.sh"
 : "${ZREPORT:?run through ctest, which sets ZREPORT}"
 command -v pdftotext >/dev/null || skip "pdftotext not installed"
@@ -93,7 +95,87 @@ if [ -n "${uri:-}" ]; then
     --data "Orders=$FIXTURES/orders.csv" -o denied.pdf
   grep -qF 'Dataset "Customers": cannot connect to the PostgreSQL server' <<<"$ERR" || fail "bad password: $ERR"
   ! grep -qF "$secret" <<<"$ERR$OUT" || fail "bad password: the password was printed: $ERR"
+
+  # A group footer shows the group's last row: the source steps back one
+  # row, here across the boundary of two batches of 1,000 rows (g 999 was
+  # the last of the first batch when g 1000 changed the group).
+  rows_uri="postgresql:///zentavo_test?host=$PG_TEST_DIR/sock&port=55432&user=zentavo"
+  run_zreport 0 render "$FIXTURES/groups.xml" --data "Rows=$rows_uri" -o groups.pdf
+  got=$(pdf_lines groups.pdf | paste -sd'|')
+  want=""
+  for part in 0 1 2 3 4; do want+="${want:+|}Part $part from $((part * 500))|Part $part to $((part * 500 + 499))"; done
+  [ "$got" = "$want" ] || fail "group footers over PostgreSQL: printed \"$got\", expected \"$want\""
+
+  # The server ends the session in the middle of the rows: no report, the
+  # source named, the connection string not shown.
+  run_zreport 1 render "$FIXTURES/groups.xml" --data "Rows=$rows_uri" -o dropped.pdf --query \
+    "Rows=SELECT g, g / 500 AS part, CASE WHEN g = 1500 THEN pg_terminate_backend(pg_backend_pid()) END AS x FROM generate_series(1, 3000) AS g"
+  grep -qF 'Dataset "Rows": reading rows: terminating connection' <<<"$ERR" || fail "dropped connection: $ERR"
+  [ ! -e "$WORK/dropped.pdf" ] || fail "dropped connection: a file was written"
+  ! grep -qF -e "$PG_TEST_DIR" -e zentavo_test <<<"$ERR" || fail "dropped connection: the connection string was shown: $ERR"
+
+  # A time limit stops a query that the server is still working on: the
+  # server cancels it, so the run ends long before the query would.
+  start=$(date +%s)
+  run_zreport 1 render "$FIXTURES/groups.xml" --data "Rows=$rows_uri" --timeout 1 -o slow.pdf \
+    --query "Rows=SELECT 1 AS g, 0 AS part, pg_sleep(60) AS s"
+  took=$(($(date +%s) - start))
+  grep -qF "the report did not finish within 1 second; nothing was written" <<<"$ERR" || fail "slow query: $ERR"
+  [ ! -e "$WORK/slow.pdf" ] || fail "slow query: a file was written"
+  [ "$took" -lt 20 ] || fail "slow query: the run went on for $took s after its limit of 1 s"
+
+  # A server message naming a Turkish relation reaches the terminal as UTF-8.
+  run_zreport 1 render "$FIXTURES/shop.xml" --data "Customers=$uri" --data "Orders=$uri" \
+    --query 'Customers=SELECT * FROM "yök"' -o yok.pdf
+  grep -qF 'Dataset "Customers": relation "yök" does not exist' <<<"$ERR" || fail "Turkish relation: $ERR"
+  iconv -f UTF-8 -t UTF-8 <<<"$ERR" >/dev/null || fail "Turkish relation: stderr is not UTF-8: $ERR"
 fi
+
+# 7. Turkish names: files named şü.csv and şü.db, and a source whose user
+# name is Müşteri. The template holds the name in Windows-1254, as templates
+# hold every name but a memo's text; the command line gives UTF-8.
+printf 'Ad,Ya\xc5\x9f\n\xc3\x87a\xc4\x9fr\xc4\xb1,40\n' >"$WORK/şü.csv"
+sqlite3 "$WORK/şü.db" "CREATE TABLE t(Ad TEXT, Yaş INTEGER); INSERT INTO t VALUES ('Ümit', 8);"
+printf '%s\n' '<?xml version="1.0" encoding="utf-8"?>' '<TfrxReport ScriptLanguage="VadoziDaruro">' \
+  "$(printf '  <TfrxCSVDataSet Name="MusteriData" UserName="M\xfc\xfeteri" FieldTypes.Text="Ya\xfe=Integer"/>')" \
+  '  <TfrxReportPage Name="Page1" PaperWidth="100" PaperHeight="50">' \
+  "$(printf '    <TfrxMasterData Name="MasterData1" Top="0" Height="20" DataSetName="M\xfc\xfeteri">')" \
+  '      <TfrxMemoView Name="MemoR" Width="300" Height="18" Text="[Müşteri.&#34;Ad&#34;] [Müşteri.&#34;Yaş&#34;]"/>' \
+  '    </TfrxMasterData>' '  </TfrxReportPage>' '</TfrxReport>' >"$WORK/turkish.xml"
+while IFS='^' read -r source query expected why; do
+  args=(--data "Müşteri=$source")
+  [ -n "$query" ] && args+=(--query "Müşteri=$query")
+  run_zreport 0 render "$WORK/turkish.xml" "${args[@]}" -o turkish.pdf
+  expect_eq "$(pdf_lines turkish.pdf | paste -sd'|')" "$expected" "$why"
+done <<ROWS
+$WORK/şü.csv^^Çağrı 40^a CSV file with a Turkish name, bound by a Turkish alias
+csv:$WORK/şü.csv^^Çağrı 40^the same, written with csv:
+sqlite:$WORK/şü.db^SELECT Ad, Yaş FROM t^Ümit 8^an SQLite file with a Turkish name takes the CSV source's place
+ROWS
+
+# 8. Options that may hold a password are never shown with it: a source
+# given without its alias is recognised as such (a URI's own "=" is not the
+# alias's), and libpq's key=value form is not taken for a file name.
+secret="Gizli-42"
+while IFS='	' read -r status message option; do
+  run_zreport "$status" render "$FIXTURES/shop.xml" --data "$option" -o never.pdf
+  grep -qF -- "$message" <<<"$ERR" || fail "--data $option: expected \"$message\", got: $ERR"
+  ! grep -qF -- "$secret" <<<"$ERR$OUT" || fail "--data $option: the password was shown: $ERR"
+  [ ! -e "$WORK/never.pdf" ] || fail "--data $option: a file was written"
+done <<CASES
+2	a PostgreSQL connection URI was given without ALIAS= before it ("postgresql://u:***@localhost/db")	postgresql://u:$secret@localhost/db
+2	a PostgreSQL connection URI was given without ALIAS= before it	postgresql:///db?host=/nowhere&password=$secret
+2	--data Customers: a PostgreSQL source is given as a postgresql:// URI, not as key=value words	Customers=host=/nowhere password=$secret dbname=shop
+2	an SQLite database was given without ALIAS= before it	sqlite:$WORK/shop.db
+2	--data: the alias holds characters that the report's Windows-1254 text cannot hold	Ωmega=$WORK/x.csv
+CASES
+
+# 9. Messages reach the terminal as UTF-8 in one piece: the quoted value and
+# the file name of a CSV message are converted together.
+printf 'name,born,amount,paid\nAyşe,1980-03-15,ğüşı,Evet\n' >"$WORK/bozuk değer.csv"
+run_zreport 1 render "$FIXTURES/patients.xml" --data "Patients=$WORK/bozuk değer.csv" --param Kurum=a -o bad.pdf
+grep -qF "bozuk değer.csv, line 2: \"ğüşı\" in field amount is not a Float" <<<"$ERR" || fail "Turkish bad value: $ERR"
+iconv -f UTF-8 -t UTF-8 <<<"$ERR" >/dev/null || fail "Turkish bad value: stderr is not UTF-8: $ERR"
 
 # 6. A script reaches the template's own sources by name and by alias.
 printf '%s\n' "begin" "  WriteLn(CustomersData.UserName);" "  WriteLn(OrdersData.MasterFields);" \

@@ -2,7 +2,8 @@
 # --data to a database file the sqlite3 tool made, given its query with
 # --query and its parameter with --param; a hostile parameter selects nothing
 # and drops nothing; a missing database file stops the report and is never
-# created.
+# created; the database's own message for a bad query, a value its column's
+# type does not allow, and a time limit that stops a long query.
 source "$(dirname "$0")/lib/common.sh"
 : "${ZREPORT:?run through ctest, which sets ZREPORT}"
 command -v pdftotext >/dev/null || skip "pdftotext not installed"
@@ -46,4 +47,26 @@ grep -qF 'Dataset "Rows": cannot open the SQLite database' <<<"$ERR" || fail "mi
 run_zreport 1 render "$FIXTURES/patients.xml" --data "Rows=sqlite:$WORK/lab.db" \
   --query "Rows=SELECT ad, yas FROM hasta WHERE id = :kimlik" -o noparam.pdf
 grep -qF 'parameter :kimlik has no value: the report has no variable "kimlik"' <<<"$ERR" || fail "no variable: $ERR"
+# 4. Errors from the command line: STATUS, the message, the query; nothing written.
+sqlite3 "$WORK/lab.db" "CREATE TABLE olcum(ad TEXT, boy REAL); INSERT INTO olcum VALUES ('Ali', 1.8), ('Veli', 'uzun');"
+while IFS='^' read -r status message query why; do
+  rm -f "$WORK/bad.pdf"
+  run_zreport "$status" render "$FIXTURES/patients.xml" --data "Rows=sqlite:$WORK/lab.db" --query "Rows=$query" -o bad.pdf
+  grep -qF -- "$message" <<<"$ERR" || fail "$why: expected \"$message\", got: $ERR"
+  [ ! -e "$WORK/bad.pdf" ] || fail "$why: a file was written"
+done <<'CASES'
+1^Dataset "Rows": near "SELEC": syntax error^SELEC ad, yas FROM hasta^SQLite's own message for a syntax error
+1^Dataset "Rows": no such table: yok^SELECT ad, yas FROM yok^a table that is not there
+1^Dataset "Rows", row 2: "uzun" in field yas is not a Float^SELECT ad, boy AS yas FROM olcum^text in a REAL column
+CASES
+
+# 5. A time limit stops a long query inside SQLite: the run ends long before
+# the query would, with exit 1, and writes nothing.
+start=$(date +%s)
+run_zreport 1 render "$FIXTURES/patients.xml" --data "Rows=sqlite:$WORK/lab.db" --timeout 1 -o slow.pdf --query \
+  "Rows=WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000000000) SELECT count(*) AS ad, 0 AS yas FROM c"
+took=$(($(date +%s) - start))
+grep -qF "the report did not finish within 1 second; nothing was written" <<<"$ERR" || fail "slow query: $ERR"
+[ ! -e "$WORK/slow.pdf" ] || fail "slow query: a file was written"
+[ "$took" -lt 20 ] || fail "slow query: the run went on for $took s after its limit of 1 s"
 echo "sql sources: all checks passed"

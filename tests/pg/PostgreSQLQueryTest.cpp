@@ -9,6 +9,8 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report/frxPostgreSQLQuery.h"
@@ -271,6 +274,49 @@ TEST_F(PostgreSQLQueryTest, EmptySQLReadsTheTableNamedByUserNameInStoredOrder) {
   EXPECT_EQ(Column("n"), (std::vector<V>{std::int64_t{3}, std::int64_t{1}, std::int64_t{2}}));
 }
 
+TEST_F(PostgreSQLQueryTest, ATableReadWholeIsScannedFromItsFirstBlock) {
+  // A view stands in for the table: it shows the setting its reading runs under.
+  Admin("CREATE OR REPLACE VIEW scan_setting AS SELECT current_setting('synchronize_seqscans') AS s");
+  query_.SetUserName("scan_setting");
+  EXPECT_EQ(Column("s"), (std::vector<V>{std::string("off")}))
+      << "a scan joining another session's would start the table in its middle";
+  SetSQL("SELECT current_setting('synchronize_seqscans') AS s");
+  EXPECT_EQ(Column("s"), (std::vector<V>{std::string("on")})) << "the author's own query keeps the server's setting";
+}
+
+TEST_F(PostgreSQLQueryTest, TheConnectionStringIsTheEnginesTextSentAsUtf8) {
+  Admin("DROP ROLE IF EXISTS \"müşteri\"");
+  Admin("CREATE ROLE \"müşteri\" LOGIN");
+  // As a template stores it: Windows-1254 bytes.
+  std::string cs = connection_;
+  cs.replace(cs.find("user=zentavo"), 12, "user=m\xFC\xFEteri");
+  query_.ConnectionString = cs;
+  SetSQL("SELECT current_user AS u");
+  EXPECT_EQ(Column("u"), (std::vector<V>{std::string("m\xFC\xFEteri")}));
+}
+
+TEST_F(PostgreSQLQueryTest, TheReportsStopFlagCancelsTheStatementOnTheServer) {
+  query_.ConnectionString = connection_ + "&application_name=zentavo_cancel_test";
+  SetSQL("SELECT pg_sleep(60) AS s");
+  std::thread stopper([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    report_.Terminated = true;
+    report_.Interrupt = true;
+  });
+  const std::string error = ErrorOf([&] { query_.Initialize(); });
+  stopper.join();
+  EXPECT_EQ(error, "Dataset \"Q\": the query was stopped before it finished");
+  // The server ended the statement itself: the session waits, it does not sleep on.
+  EXPECT_EQ(Admin("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'zentavo_cancel_test'"
+                  " AND state = 'active'"),
+            "0");
+  query_.Finalize();
+  report_.Interrupt = false;
+  report_.Terminated = false;
+  SetSQL("SELECT 7 AS n");
+  EXPECT_EQ(Column("n"), (std::vector<V>{std::int64_t{7}})) << "the next run works";
+}
+
 TEST_F(PostgreSQLQueryTest, FinalizeEndsTheSession) {
   query_.ConnectionString = connection_ + "&application_name=zentavo_session_test";
   SetSQL("SELECT 1 AS n");
@@ -304,8 +350,11 @@ TEST_F(PostgreSQLQueryTest, ErrorsCarryTheServersMessage) {
       {"SELECT * FROM hasta WHERE id = :yok", "parameter :yok has no value: the report has no variable \"yok\"",
        "a missing variable"},
       {"SELECT * FROM hasta WHERE id = $1", "the query holds the positional parameter $1", "positional parameters"},
-      {"SELECT '1e400'::numeric AS n", "Dataset \"Q\": field \"n\" in row 1: \"1", "a numeric beyond a double"},
-      {"SELECT 'infinity'::date AS d", "field \"d\" in row 1: \"infinity\" is not a date", "an infinite date"},
+      {"SELECT '1e400'::numeric AS n", "Dataset \"Q\", row 1: \"1", "a numeric beyond a double"},
+      {"SELECT 'infinity'::date AS d",
+       "Dataset \"Q\", row 1: \"infinity\" in field d is not a Date (a day of the years 1 to 9999)", "an infinite date"},
+      {"SELECT '10000-01-01 00:00'::timestamp AS t", "\"10000-01-01 00:00:00\" in field t is not a DateTime",
+       "a timestamp beyond the year 9999"},
       {"SELECT 1/0", "division by zero", "an error while the first rows are made"},
   };
   for (const Case& c : cases) {
@@ -315,7 +364,8 @@ TEST_F(PostgreSQLQueryTest, ErrorsCarryTheServersMessage) {
     query_.Finalize();
   }
   SetSQL("SELECT '1e400'::numeric AS n");
-  EXPECT_NE(ErrorOf([&] { query_.Initialize(); }).find("does not fit a double"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { query_.Initialize(); }).find("in field n is not a Float (beyond the range of a double)"),
+            std::string::npos);
   query_.Finalize();
   SetSQL("SELECT 1 AS n");
   query_.Initialize();
@@ -406,25 +456,41 @@ constexpr bool kAddressSanitizer = false;
 TEST_F(PostgreSQLQueryTest, MemoryStaysFlatOverManyRows) {
   // The sanitizer keeps freed memory aside, so the process grows with every batch it frees.
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer holds freed memory back: resident size says nothing here";
-  // 300,000 rows of some 400 bytes each: 120 MB if they were all kept.
-  SetSQL("SELECT g, repeat('\xFE', 200) AS t FROM generate_series(1, 300000) g");
-  query_.Initialize();
-  query_.First();
+  // Each row is g and 200 letters ş, 400 bytes in UTF-8. Had the source
+  // taken the whole result at once, libpq would hold every value with its
+  // NUL (about 408 bytes), a 16-byte slot for each of the two values and a
+  // pointer to the row: some 450 bytes a row, 135 MB for 300,000 rows,
+  // before a single row is converted (psql, which reads a result whole,
+  // peaks some 150 MB above its start on this query). A batch of 1,000 rows
+  // is under 0.5 MB.
+  constexpr int kRows = 300000;
+  constexpr long long kWholeResult = kRows * 450LL;
+  constexpr long long kBound = 50LL << 20;
+  static_assert(kBound < kWholeResult / 2, "the bound must tell a streamed read from a whole one");
+  SetSQL("SELECT g, repeat('\xFE', 200) AS t FROM generate_series(1, " + std::to_string(kRows) + ") g");
+  // Measured from before the connection and the query: a source that read
+  // every row in Initialize or First is caught there too.
   const long long before = ResidentBytes();
   ASSERT_GT(before, 0);
+  long long peak = before;
+  auto sample = [&peak] { peak = std::max(peak, ResidentBytes()); };
+  query_.Initialize();
+  sample();
+  query_.First();
+  sample();
   std::int64_t count = 0, sum = 0;
   std::size_t text = 0;
   for (; !query_.Eof(); query_.Next()) {
-    ++count;
+    if (++count % 500 == 0) sample();
     sum += std::get<std::int64_t>(query_.Value("g"));
     text = std::get<std::string>(query_.Value("t")).size();
   }
-  const long long after = ResidentBytes();
-  EXPECT_EQ(count, 300000);
-  EXPECT_EQ(sum, std::int64_t{300000} * 300001 / 2) << "every row once";
+  sample();
+  EXPECT_EQ(count, kRows);
+  EXPECT_EQ(sum, std::int64_t{kRows} * (kRows + 1) / 2) << "every row once";
   EXPECT_EQ(text, 200u) << "the query is Windows-1254 text: ş is one byte there and two on the way";
-  EXPECT_LT(after - before, 50LL << 20) << "grew from " << before << " to " << after << " bytes";
-  EXPECT_EQ(query_.RecordCount(), 300000);
+  EXPECT_LT(peak - before, kBound) << "grew from " << before << " to a peak of " << peak << " bytes";
+  EXPECT_EQ(query_.RecordCount(), kRows);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts a private PostgreSQL 15 server for the tests: a fresh cluster in a
+# Starts a private PostgreSQL server for the tests (the newest installed
+# under /usr/lib/postgresql, as Debian lays them out): a fresh cluster in a
 # temporary directory, reached only through its Unix socket (no TCP
 # listener), fsync off. DIR becomes a link to that directory, so the socket
 # is DIR/sock whatever temporary directory was made. The machine's own
@@ -10,15 +11,28 @@
 set -euo pipefail
 dir=$(realpath -ms "${1:?usage: start.sh DIR}")
 here=$(cd "$(dirname "$0")" && pwd)
-bin=/usr/lib/postgresql/15/bin
 port=55432
+# The server's programs live beside each other per major version; pg_config
+# names the client library's, which need not be a server's at all.
+bin=""
+for candidate in $(printf '%s\n' /usr/lib/postgresql/*/bin | sort -V); do
+  if [ -x "$candidate/initdb" ] && [ -x "$candidate/postgres" ]; then bin=$candidate; fi
+done
 
-if [ ! -x "$bin/initdb" ] || ! command -v psql >/dev/null || ! command -v pg_isready >/dev/null; then
-  echo "PostgreSQL 15 (initdb, psql, pg_isready) is not installed; tools/install-deps.sh installs it" >&2
+if [ -z "$bin" ] || ! command -v psql >/dev/null || ! command -v pg_isready >/dev/null; then
+  echo "a PostgreSQL server (initdb, postgres, psql, pg_isready) is not installed; tools/install-deps.sh installs it" >&2
   exit 1
 fi
 "$here/stop.sh" "$dir" >/dev/null 2>&1 || true
-rm -rf "$dir"
+# DIR is only ever the link an earlier start made: anything else there is
+# not ours to remove.
+if [ -e "$dir" ] || [ -L "$dir" ]; then
+  if [ ! -L "$dir" ]; then
+    echo "$dir is in the way: not a link that start.sh made, so it is left alone" >&2
+    exit 1
+  fi
+  rm -f "$dir"
+fi
 mkdir -p "$(dirname "$dir")"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zentavo-pg.XXXXXX")
 ln -s "$work" "$dir"

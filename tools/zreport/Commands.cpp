@@ -1,7 +1,19 @@
 // zreport's subcommands, in the order the overview lists them.
 #include "tools/zreport/Commands.h"
 
+#include "platform/Cp1254.h"
+
 namespace zreport {
+
+std::string EngineMessage(std::string_view text) {
+  std::string utf8 = zentavo::cp1254::ToUtf8(text);
+  // The error list ends its lines Windows' way; a terminal's lines end in LF.
+  std::string lines;
+  lines.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i)
+    if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) lines += utf8[i];
+  return lines;
+}
 
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> kCommands = {

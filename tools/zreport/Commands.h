@@ -3,9 +3,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zreport {
+
+// The engine's messages (a report's error list, a template's load errors)
+// are its Windows-1254 text, as everything the model holds, with CR LF line
+// breaks; zreport prints UTF-8 lines, so each is converted once, where it
+// leaves the engine.
+std::string EngineMessage(std::string_view text);
 
 struct Subcommand {
   const char* name;

@@ -10,6 +10,7 @@
 #include "platform/Cp1254.h"
 #include "report/frxClass.h"
 #include "report/frxClassRegistry.h"
+#include "report/frxConnectionSecrets.h"
 #include "report/frxDataSet.h"
 #include "tools/zreport/Arguments.h"
 
@@ -19,16 +20,53 @@ using namespace zentavo;
 
 namespace {
 
+// An option as an error message may show it: the password of any connection
+// string in it cut out, as the PostgreSQL source cuts it out of its own
+// messages, and control characters left to main's escaping.
+std::string Shown(const std::string& option) { return HideConnectionPasswords(option); }
+
 std::pair<std::string, std::string> SplitAssignment(const std::string& option, const char* what,
                                                     const char* form) {
   std::size_t eq = option.find('=');
   if (eq == std::string::npos || eq == 0 || eq + 1 == option.size())
-    throw UsageError(std::string(what) + " needs " + form + ", got \"" + option + "\"");
+    throw UsageError(std::string(what) + " needs " + form + ", got \"" + Shown(option) + "\"");
   return {option.substr(0, eq), option.substr(eq + 1)};
 }
 
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// The kinds of source a --data value names by its start; anything else is a CSV file.
+struct SourceKind {
+  const char* prefix;
+  const char* className;
+  const char* property;
+  bool keepsPrefix;  // a URI is handed over whole
+  const char* what;  // for messages
+};
+constexpr SourceKind kSourceKinds[] = {
+    {"sqlite:", "TfrxSQLiteQuery", "DatabaseName", false, "an SQLite database"},
+    {"postgresql://", "TfrxPostgreSQLQuery", "ConnectionString", true, "a PostgreSQL connection URI"},
+    {"postgres://", "TfrxPostgreSQLQuery", "ConnectionString", true, "a PostgreSQL connection URI"},
+    {"csv:", "TfrxCSVDataSet", "FileName", false, "a CSV file"},
+};
+constexpr SourceKind kPlainFile = {"", "TfrxCSVDataSet", "FileName", false, "a CSV file"};
+
+const SourceKind* KindAtStart(const std::string& text) {
+  for (const SourceKind& k : kSourceKinds)
+    if (StartsWith(text, k.prefix)) return &k;
+  return nullptr;
+}
+
+// Command-line text (UTF-8) as the model's text (Windows-1254), converted
+// once here; text the code page cannot hold is refused, not turned into
+// question marks that would name another file or another table.
+std::string ModelText(const std::string& utf8, const std::string& what) {
+  std::string text = cp1254::FromUtf8(utf8);
+  if (cp1254::ToUtf8(text) != utf8)
+    throw UsageError(what + " holds characters that the report's Windows-1254 text cannot hold");
+  return text;
 }
 
 // A component name for a source made from an alias: letters, digits and
@@ -92,19 +130,21 @@ void Bind(TfrxReport& report, const DataSourceSpec& spec) {
     }
     source = &report.AdoptDataSet(std::move(made));
   }
-  // A path is bytes as the file system has them; a connection string stays
-  // as given too.
+  // The model's text, as a template would hold it: the source turns a file
+  // name or a connection string into UTF-8 where it reaches the system.
   Property(*source, spec.property).setStr(*source, spec.value);
 }
 
 void SetQuery(TfrxReport& report, const std::string& option) {
-  auto [alias, sql] = SplitAssignment(option, "--query", "ALIAS=SQL");
+  auto [utf8Alias, sql] = SplitAssignment(option, "--query", "ALIAS=SQL");
+  const std::string alias = ModelText(utf8Alias, "--query: the alias");
   TfrxDataSet* source = report.FindOwnDataSet(alias);
-  if (source == nullptr) throw UsageError("--query " + alias + ": the template has no source " + alias + " and no --data gives one");
+  if (source == nullptr)
+    throw UsageError("--query " + utf8Alias + ": the template has no source " + utf8Alias + " and no --data gives one");
   const PropInfo* p = source->GetClassInfo().Find("SQL");
   if (p == nullptr || p->kind != PropKind::StringList)
-    throw UsageError("--query " + alias + ": " + alias + " is a " + source->ClassName() + ", which takes no query");
-  p->getList(*source)->SetText(cp1254::FromUtf8(sql));
+    throw UsageError("--query " + utf8Alias + ": " + utf8Alias + " is a " + source->ClassName() + ", which takes no query");
+  p->getList(*source)->SetText(ModelText(sql, "--query " + utf8Alias + ": the query"));
 }
 
 }  // namespace
@@ -114,16 +154,24 @@ DataOptions TakeDataOptions(const Arguments& arguments) {
 }
 
 DataSourceSpec ParseDataOption(const std::string& option) {
-  auto [alias, source] = SplitAssignment(option, "--data", "ALIAS=SOURCE");
-  if (StartsWith(source, "sqlite:")) {
-    if (source.size() == 7) throw UsageError("--data " + alias + ": sqlite: needs a database file");
-    return {alias, "TfrxSQLiteQuery", "DatabaseName", source.substr(7)};
+  // A source written without its alias: a URI's own "=" (?password=...)
+  // must not pass for the one after the alias.
+  if (const SourceKind* kind = KindAtStart(option))
+    throw UsageError("--data needs ALIAS=SOURCE: " + std::string(kind->what) + " was given without ALIAS= before it (\"" +
+                     Shown(option) + "\")");
+  auto [utf8Alias, source] = SplitAssignment(option, "--data", "ALIAS=SOURCE");
+  const SourceKind* kind = KindAtStart(source);
+  if (kind == nullptr) {
+    // libpq's key=value form would be taken for a file name, and its
+    // password shown in the message about a missing file.
+    if (IsKeyValueConnectionString(source))
+      throw UsageError("--data " + utf8Alias + ": a PostgreSQL source is given as a postgresql:// URI, not as key=value words");
+    kind = &kPlainFile;
   }
-  if (StartsWith(source, "postgresql://") || StartsWith(source, "postgres://"))
-    return {alias, "TfrxPostgreSQLQuery", "ConnectionString", source};
-  if (StartsWith(source, "csv:")) source.erase(0, 4);
-  if (source.empty()) throw UsageError("--data " + alias + ": csv: needs a file");
-  return {alias, "TfrxCSVDataSet", "FileName", source};
+  if (!kind->keepsPrefix) source.erase(0, std::char_traits<char>::length(kind->prefix));
+  if (source.empty()) throw UsageError("--data " + utf8Alias + ": " + kind->prefix + " needs " + kind->what);
+  const std::string alias = ModelText(utf8Alias, "--data: the alias");
+  return {alias, kind->className, kind->property, ModelText(source, "--data " + utf8Alias + ": the source")};
 }
 
 void ApplyDataOptions(TfrxReport& report, const DataOptions& options) {
@@ -133,8 +181,8 @@ void ApplyDataOptions(TfrxReport& report, const DataOptions& options) {
     // The whole text after the first "=" is the value, even an empty one.
     std::size_t eq = p.find('=');
     if (eq == std::string::npos || eq == 0) throw UsageError("--param needs NAME=VALUE, got \"" + p + "\"");
-    std::string name = cp1254::FromUtf8(p.substr(0, eq));
-    report.SetVariable(name, Variant::String(cp1254::FromUtf8(p.substr(eq + 1))));
+    std::string name = ModelText(p.substr(0, eq), "--param: the name");
+    report.SetVariable(name, Variant::String(ModelText(p.substr(eq + 1), "--param " + p.substr(0, eq) + ": the value")));
     report.FindVariable(name)->Literal = true;
   }
 }

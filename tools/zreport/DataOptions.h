@@ -18,7 +18,9 @@ struct DataOptions {
 
 // The source a --data value names: the class, the property that takes the
 // source and its value. "sqlite:FILE", "postgresql://…" (or "postgres://…")
-// and "csv:FILE"; anything else is a CSV file.
+// and "csv:FILE"; anything else is a CSV file. The alias and the value are
+// the model's text (Windows-1254), converted from the command line's UTF-8
+// once, here. A usage error never shows a password the option holds.
 struct DataSourceSpec {
   std::string alias, className, property, value;
 };

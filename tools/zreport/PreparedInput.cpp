@@ -10,6 +10,7 @@
 #include "report/frxClass.h"
 #include "templates/Templates.h"
 #include "tools/zreport/Arguments.h"
+#include "tools/zreport/Commands.h"
 
 namespace zreport {
 
@@ -53,7 +54,7 @@ std::unique_ptr<zentavo::TfrxReport> LoadPrepared(const std::string& input, cons
   std::string loadErrors;
   auto report = zentavo::LoadTemplateArgument(input, password, [&](const std::string& text) { loadErrors += text; });
   report->OnShowMessage = nullptr;  // the collector above does not outlive this call
-  if (!loadErrors.empty()) throw std::runtime_error(loadErrors);
+  if (!loadErrors.empty()) throw std::runtime_error(EngineMessage(loadErrors));
   for (const auto& s : settings) ApplySetting(*report, s);
   ApplyDataOptions(*report, data);
   report->EngineOptions.NewSilentMode = zentavo::TfrxSilentMode::simReThrow;
@@ -64,10 +65,17 @@ std::unique_ptr<zentavo::TfrxReport> LoadPrepared(const std::string& input, cons
     watchdog->Watch(report->Terminated);
     watchdog->Watch(report->Interrupt);
   }
-  report->PrepareReport(true);
   // A stopped preparation left pages, but not the report's: none is output.
-  if (watchdog != nullptr && watchdog->Expired())
-    throw std::runtime_error("the report " + watchdog->Overrun() + "; nothing was written");
+  // Whatever the stop made fail (a query cancelled on its server) is the
+  // time limit's doing.
+  auto overrun = [watchdog] { return std::runtime_error("the report " + watchdog->Overrun() + "; nothing was written"); };
+  try {
+    report->PrepareReport(true);
+  } catch (const std::exception& e) {
+    if (watchdog != nullptr && watchdog->Expired()) throw overrun();
+    throw std::runtime_error(EngineMessage(e.what()));
+  }
+  if (watchdog != nullptr && watchdog->Expired()) throw overrun();
   return report;
 }
 

@@ -88,7 +88,7 @@ int RunDraw(const std::vector<std::string>& rawArgs) {
   auto password = a.Value("password");
   bool failed = false;
   auto report = zentavo::LoadTemplateArgument(input, password ? &*password : nullptr, [&](const std::string& text) {
-    std::fprintf(stderr, "zreport draw: %s", zentavo::EscapeControlsByLine(text).c_str());
+    std::fprintf(stderr, "zreport draw: %s", zentavo::EscapeControlsByLine(EngineMessage(text)).c_str());
     failed = true;
   });
   for (const std::string& s : a.Values("set")) ApplySetting(*report, s);

@@ -43,7 +43,7 @@ int RunDump(const std::vector<std::string>& args) {
   auto password = a.Value("password");
   bool failed = false;
   auto report = zentavo::LoadTemplateArgument(input, password ? &*password : nullptr, [&](const std::string& text) {
-    std::fprintf(stderr, "zreport dump: %s", zentavo::EscapeControlsByLine(text).c_str());
+    std::fprintf(stderr, "zreport dump: %s", zentavo::EscapeControlsByLine(EngineMessage(text)).c_str());
     failed = true;
   });
   for (zentavo::TfrxComponent* c : report->Objects()) {

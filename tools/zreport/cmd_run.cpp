@@ -44,7 +44,7 @@ std::unique_ptr<zentavo::TfrxReport> BoundReport(const std::string& input) {
   std::string loadErrors;
   auto report = zentavo::LoadTemplateArgument(input, nullptr, [&](const std::string& text) { loadErrors += text; });
   report->OnShowMessage = nullptr;
-  if (!loadErrors.empty()) throw std::runtime_error(loadErrors);
+  if (!loadErrors.empty()) throw std::runtime_error(EngineMessage(loadErrors));
   report->Script().Bind();
   return report;
 }

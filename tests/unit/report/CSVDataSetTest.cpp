@@ -226,6 +226,22 @@ TEST_F(CSVDataSetTest, TheSameBytesAreFineInAWindows1254File) {
   EXPECT_EQ(ReadAll(ds), (Rows{{S("\xFF\xC0\xAF")}}));
 }
 
+TEST_F(CSVDataSetTest, TheFileNameIsTheEnginesTextOpenedByItsUtf8Name) {
+  // şü.csv as the file system names it (UTF-8) and as a template stores it (Windows-1254).
+  Write("Ad\n\xC3\x87" "a\xC4\x9Fr\xC4\xB1\n", "\xC5\x9F\xC3\xBC.csv");
+  TfrxCSVDataSet ds;
+  Configure(ds, (dir_ / "\xFE\xFC.csv").string(), {});
+  ASSERT_EQ(ErrorOf(ds), "");
+  EXPECT_EQ(ReadAll(ds), (Rows{{S("\xC7" "a\xF0r\xFD")}}));
+  TfrxCSVDataSet missing;
+  Configure(missing, (dir_ / "yok \xE7.csv").string(), {});
+  EXPECT_EQ(ErrorOf(missing), "Cannot open the CSV file " + (dir_ / "yok \xE7.csv").string() + ": No such file or directory")
+      << "the message shows the name in the engine's text, as every part of it is";
+  TfrxCSVDataSet twice;
+  Configure(twice, (dir_ / "\xC5\x9F\xC3\xBC.csv").string(), {});
+  EXPECT_NE(ErrorOf(twice), "") << "UTF-8 bytes in the model are Windows-1254 letters, two for each, another name";
+}
+
 TEST_F(CSVDataSetTest, FilesThatCannotBeReadSaySo) {
   const std::filesystem::path fifo = dir_ / "pipe.csv";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

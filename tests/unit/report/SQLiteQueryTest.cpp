@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "report/frxReport.h"
@@ -55,7 +57,7 @@ class SQLiteQueryTest : public ::testing::Test {
          " (1, 'Çağrı Işık', 1.75, '1980-01-01', '2024-02-29 08:30:15.250', 1, x'00FF41', 12.5,"
          "  '2024-02-29T08:30', 'metin'),"
          " (2, 'İsmail Öztürk', NULL, NULL, '1899-12-29 06:00', 0, NULL, 7, NULL, 42),"
-         " (3, 'şüğ ÖÇ', -0.5, 45000, '2024-02-29', 2, '', NULL, '2024-02-29 23:59:59', NULL);");
+         " (3, 'şüğ ÖÇ', -0.5, '2023-03-15', '2024-02-29', NULL, '', NULL, '2024-02-29 23:59:59', NULL);");
     query_.SetUserName("Q");
     query_.DatabaseName = path_;
     query_.ReportRef = &report_;
@@ -150,7 +152,7 @@ TEST_F(SQLiteQueryTest, ValuesFollowTheStorageClassAndTheDeclaredType) {
       {2, "boy", -0.5, "a negative real"},
       {0, "dogum", TfrxDateTime{29221}, "ISO text in a DATE column is a date"},
       {1, "dogum", V{}, "NULL in a DATE column stays null"},
-      {2, "dogum", std::int64_t{45000}, "a number in a DATE column stays a number"},
+      {2, "dogum", TfrxDateTime{45000}, "2023-03-15"},
       {0, "kayit", TfrxDateTime{45351 + kMorning}, "DATETIME with seconds and milliseconds"},
       {1, "kayit", TfrxDateTime{-1.25}, "before 1899-12-30 the time counts away from zero"},
       {2, "kayit", TfrxDateTime{45351}, "a date without a time in a DATETIME column"},
@@ -158,7 +160,7 @@ TEST_F(SQLiteQueryTest, ValuesFollowTheStorageClassAndTheDeclaredType) {
       {2, "damga", TfrxDateTime{45351 + 86399 / 86400.0}, "the last second of a day"},
       {0, "aktif", true, "1 in a BOOLEAN column is true"},
       {1, "aktif", false, "0 in a BOOLEAN column is false"},
-      {2, "aktif", std::int64_t{2}, "other numbers in a BOOLEAN column stay numbers"},
+      {2, "aktif", V{}, "NULL in a BOOLEAN column stays null"},
       {0, "foto", std::string("\x00\xFF" "A", 3), "a BLOB is its bytes, a zero byte and 0xFF included"},
       {2, "foto", std::string(), "an empty text in a BLOB column"},
       {0, "tutar", 12.5, "NUMERIC affinity keeps a fraction as a real"},
@@ -196,7 +198,8 @@ TEST_F(SQLiteQueryTest, FieldTypesAndFieldList) {
   query_.Initialize();
   for (const Case& c : cases) EXPECT_EQ(query_.FieldType(c.field), c.expected) << c.why;
   query_.Next();
-  EXPECT_EQ(query_.FieldType("serbest"), TfrxFieldType::fftNumeric) << "no declared type: the second row holds 42";
+  EXPECT_EQ(query_.FieldType("serbest"), TfrxFieldType::fftString)
+      << "no declared type: the first value decided, a number in the second row does not turn the column";
 
   TStrings fields;
   query_.GetFieldList(fields);
@@ -209,6 +212,108 @@ TEST_F(SQLiteQueryTest, FieldTypesAndFieldList) {
   query_.RangeEnd = TfrxRangeEnd::reCount;
   query_.RangeEndCount = 2;
   EXPECT_EQ(query_.RecordCount(), 2) << "a counted range caps the count";
+}
+
+TEST_F(SQLiteQueryTest, AValueMustFitItsColumnsDeclaredType) {
+  struct Case {
+    const char* type;    // declared
+    const char* value;   // as SQL
+    V expected;          // when it fits
+    const char* error;   // when it does not: the message after "Dataset "Q", row 2: "
+    const char* why;
+  };
+  const Case cases[] = {
+      {"BOOLEAN", "TRUE", true, nullptr, "SQLite's TRUE is 1"},
+      {"BOOLEAN", "7", {}, "\"7\" in field v is not a Boolean (0 or 1)", "a number other than 0 and 1"},
+      {"BOOL", "0.5", {}, "\"0.5\" in field v is not a Boolean (0 or 1)", "a real"},
+      {"BOOLEAN", "'evet'", {}, "\"evet\" in field v is not a Boolean (0 or 1)", "text stays text under NUMERIC affinity"},
+      {"REAL", "3", 3.0, nullptr, "REAL affinity makes a whole number a real"},
+      {"REAL", "'abc'", {}, "\"abc\" in field v is not a Float", "text SQLite could not make a number"},
+      {"DOUBLE PRECISION", "x'01FF'", {}, "\"x'01FF'\" in field v is not a Float", "a BLOB, shown in hex"},
+      {"INTEGER", "'12'", std::int64_t{12}, nullptr, "INTEGER affinity makes numeric text a number"},
+      {"INTEGER", "1.5", {}, "\"1.5\" in field v is not an Integer", "a real with a fraction stays a real"},
+      {"BIGINT", "'12a'", {}, "\"12a\" in field v is not an Integer", "INT anywhere in the name"},
+      {"NUMERIC(12,2)", "'12.50'", 12.5, nullptr, "NUMERIC affinity makes numeric text a number"},
+      {"DECIMAL", "7", std::int64_t{7}, nullptr, "and keeps a whole number whole"},
+      {"NUMERIC", "'12,50'", {}, "\"12,50\" in field v is not a Float", "a decimal comma is text to SQLite"},
+      {"DATE", "45000", {}, "\"45000\" in field v is not a Date (text yyyy-mm-dd hh:nn:ss)",
+       "a day number: Julian or Unix, nobody can tell"},
+      {"TIMESTAMP", "'" "\xC5\x9F" "ubat'", {}, "\"" TR_ss "ubat\" in field v is not a Date (text yyyy-mm-dd hh:nn:ss)",
+       "Turkish text, shown in the engine's text"},
+      {"VARCHAR(10)", "12", std::string("12"), nullptr, "TEXT affinity keeps numbers as text"},
+      {"STRING", "'abc'", std::string("abc"), nullptr, "NUMERIC affinity by SQLite's rules, but the name means text"},
+      {"JSON", "'{}'", std::string("{}"), nullptr, "a type of no kind holds what it holds"},
+      {"BLOB", "3", std::int64_t{3}, nullptr, "a BLOB column holds any value as it is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Exec(path_, std::string("DROP TABLE IF EXISTS r; CREATE TABLE r(n INTEGER, v ") + c.type + ");" +
+                    "INSERT INTO r VALUES (1, NULL), (2, " + c.value + ");");
+    SetSQL("SELECT v FROM r ORDER BY n");
+    std::vector<V> values;
+    const std::string error = ErrorOf([&] { values = Column("v"); });
+    query_.Finalize();
+    if (c.error != nullptr) {
+      EXPECT_EQ(error, std::string("Dataset \"Q\", row 2: ") + c.error);
+      continue;
+    }
+    EXPECT_EQ(error, "(no error)");
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0], V{}) << "NULL fits every type";
+    EXPECT_TRUE(Same(values[1], c.expected)) << "got " << Show(values[1]) << ", expected " << Show(c.expected);
+  }
+}
+
+TEST_F(SQLiteQueryTest, AColumnWithoutATypeTakesTheTypeOfItsFirstValue) {
+  // Expressions have no declared type.
+  SetSQL("SELECT NULL AS a, 'x' AS b, NULL AS c UNION ALL SELECT 'y', NULL, NULL UNION ALL SELECT 3, 4, NULL");
+  query_.Initialize();
+  query_.First();
+  EXPECT_EQ(query_.FieldType("a"), TfrxFieldType::fftNumeric)
+      << "nothing seen yet: numeric, as every data set's field is by default, so ConvertNulls makes the NULL 0";
+  EXPECT_EQ(query_.FieldType("b"), TfrxFieldType::fftString) << "text in the first row";
+  query_.Next();
+  EXPECT_EQ(query_.FieldType("a"), TfrxFieldType::fftString) << "the first value that is not NULL is text";
+  EXPECT_EQ(query_.FieldType("b"), TfrxFieldType::fftString) << "a NULL later keeps the type: ConvertNulls gives ''";
+  query_.Next();
+  EXPECT_EQ(query_.FieldType("a"), TfrxFieldType::fftString) << "a number later does not turn the column";
+  EXPECT_EQ(query_.Value("a"), V{std::int64_t{3}}) << "the value is still the one SQLite holds";
+  EXPECT_EQ(query_.FieldType("c"), TfrxFieldType::fftNumeric) << "NULL all the way";
+}
+
+TEST_F(SQLiteQueryTest, TheReportsStopFlagStopsARunningStatement) {
+  // A billion rounds of counting: minutes of work, unless something stops it.
+  SetSQL("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000000000)"
+         " SELECT count(*) AS n FROM c");
+  std::thread stopper([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    report_.Terminated = true;
+    report_.Interrupt = true;
+  });
+  const std::string error = ErrorOf([&] { query_.Initialize(); });
+  stopper.join();
+  EXPECT_EQ(error, "Dataset \"Q\": the query was stopped before it finished");
+  query_.Finalize();
+
+  // A script that ends the report itself raises Terminated alone: the
+  // statement it is in finishes.
+  report_.Interrupt = false;
+  SetSQL("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) SELECT count(*) AS n FROM c");
+  EXPECT_EQ(Column("n"), (std::vector<V>{std::int64_t{200000}}));
+
+  // Nor does a stopped report wait for a writer that holds the file.
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  report_.Interrupt = true;
+  SetSQL("SELECT id FROM hasta");
+  EXPECT_EQ(ErrorOf([&] { query_.Initialize(); }), "Dataset \"Q\": the query was stopped before it finished");
+  query_.Finalize();
+  sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  report_.Interrupt = false;
+  report_.Terminated = false;
+  EXPECT_EQ(Column("id").size(), 3u) << "the next run reads again";
 }
 
 TEST_F(SQLiteQueryTest, IsoDatesInADateColumn) {
@@ -243,8 +348,8 @@ TEST_F(SQLiteQueryTest, IsoDatesInADateColumn) {
     SetSQL("SELECT * FROM g ORDER BY n");
     if (std::isnan(c.expected)) {
       const std::string error = ErrorOf([&] { Column("d"); });
-      EXPECT_NE(error.find("Dataset \"Q\": field \"d\" in row 2"), std::string::npos) << error;
-      EXPECT_NE(error.find("is not a date"), std::string::npos) << error;
+      EXPECT_EQ(error.rfind("Dataset \"Q\", row 2: \"" + std::string(c.text) + "\" in field d is not a Date", 0), 0u)
+          << error;
       query_.Finalize();
     } else {
       const std::vector<V> values = Column("d");
@@ -314,15 +419,20 @@ TEST_F(SQLiteQueryTest, FirstRunsTheQueryAgainWhenItsParameterChanged) {
   EXPECT_EQ(query_.Value("id"), V{std::int64_t{2}}) << "from no rows to one";
 }
 
-TEST_F(SQLiteQueryTest, TheFileNameIsTakenAsTheFileSystemHasIt) {
-  const std::string turkish = dir_ + "/m\xC3\xBC\xC5\x9Fteri.db";  // müşteri.db in UTF-8
-  Exec(turkish, "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES (5);");
-  query_.DatabaseName = turkish;
+TEST_F(SQLiteQueryTest, TheFileNameIsTheEnginesTextOpenedByItsUtf8Name) {
+  // A template stores müşteri.db as Windows-1254 bytes; the file system names it in UTF-8.
+  Exec(dir_ + "/m\xC3\xBC\xC5\x9Fteri.db", "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES (5);");
+  query_.DatabaseName = dir_ + "/m" TR_us TR_ss "teri.db";
   SetSQL("SELECT n FROM t");
   EXPECT_EQ(Column("n"), (std::vector<V>{std::int64_t{5}}));
-  query_.DatabaseName = dir_ + "/yok \xC3\xA7.db";
-  EXPECT_NE(ErrorOf([&] { query_.Initialize(); }).find("/yok \xE7.db\": unable to open database file"), std::string::npos)
-      << "the message shows the name in the engine's text";
+  query_.DatabaseName = dir_ + "/yok " TR_cs ".db";
+  EXPECT_NE(ErrorOf([&] { query_.Initialize(); }).find("/yok " TR_cs ".db\": unable to open database file"),
+            std::string::npos)
+      << "the message shows the name as the model holds it, in the engine's text";
+  query_.Finalize();
+  query_.DatabaseName = dir_ + "/m\xC3\xBC\xC5\x9Fteri.db";
+  EXPECT_NE(ErrorOf([&] { query_.Initialize(); }).find("unable to open database file"), std::string::npos)
+      << "UTF-8 bytes in the model are two Windows-1254 letters each, and name another file";
 }
 
 TEST_F(SQLiteQueryTest, EmptySQLReadsTheTableNamedByUserNameInStoredOrder) {
