@@ -146,6 +146,7 @@ bool TfrxEngine::Execute() {
     if (DoublePass()) {
       TotalPages = Store().PageCount();
       Store().DropPass();
+      pageOpen_ = false;  // the first pass's pages are gone
       aggregates_.ClearValues();
       FinalPass = true;
       Store().FirstPassDiff = false;
@@ -171,6 +172,7 @@ bool TfrxEngine::StartRun() {
   StartDate = std::floor(now);
   StartTime = now - StartDate;
   busy_ = true;
+  pageOpen_ = false;
   KeepActive = false;
   KeptBand = nullptr;
   CurVColumn = 0;
@@ -232,6 +234,7 @@ void TfrxEngine::EndRun() {
   nullBand_ = nullptr;
   TemplatePage = nullptr;
   NewPageBand = KeptBand = CollectInto = CurBand = nullptr;
+  pageOpen_ = false;
   busy_ = false;
 }
 
@@ -320,6 +323,7 @@ void TfrxEngine::BeginPage() {
   };
   if (Store().PageCount() > 0 && page.PrintOnPreviousPage) {
     Store().CurrentPage = Store().PageCount() - 1;
+    pageOpen_ = true;
     CurY = Store().LowestBandBottom();
     if (title != nullptr) removeTitle();
     ShowBand(title);
@@ -346,6 +350,7 @@ void TfrxEngine::AddPageOutline() {
 
 void TfrxEngine::OpenPage() {
   Store().AppendPage(*TemplatePage);
+  pageOpen_ = true;
   CurY = 0;
   TfrxBand* overlay = FindBand(TfrxOverlay::StaticClassInfo());
   if (overlay != nullptr && !overlay->PrintOnTop) {
@@ -449,7 +454,13 @@ void TfrxEngine::OutputFooter(TfrxBand* band) {
   if (shown || !Is<TfrxPageFooter>(band)) aggregates_.Reset(*band);
 }
 
+void TfrxEngine::CheckPageOpen(const char* operation) const {
+  if (!pageOpen_ || TemplatePage == nullptr)
+    throw std::runtime_error(std::string(operation) + " needs an open page; none is open before the first page starts");
+}
+
 void TfrxEngine::NewPage() {
+  CheckPageOpen("NewPage");
   bool keeping = KeepActive;
   TfrxBand* kept = KeptBand;
   if (keeping) {
@@ -471,6 +482,7 @@ void TfrxEngine::NewPage() {
 }
 
 void TfrxEngine::NewColumn() {
+  CheckPageOpen("NewColumn");
   TfrxReportPage& page = *TemplatePage;
   if (CurColumn >= page.Columns()) {
     NewPage();
@@ -519,6 +531,7 @@ void TfrxEngine::ShowBand(const ClassInfo& bandClass) { ShowBand(FindBand(bandCl
 
 void TfrxEngine::ShowBand(TfrxBand* band) {
   if (band == nullptr) return;
+  CheckPageOpen("ShowBand");
   if (band->KeepChild) OpenKeep(band, 0);
   OutputBand(band);
   if (TfrxChild* child = band->Child(); child != nullptr && (band->Visible() || band->PrintChildIfInvisible))
