@@ -10,7 +10,6 @@
 #include "report/frxCustomPreviewPages.h"
 #include "report/frxDataSet.h"
 #include "report/frxReport.h"
-#include "report/frxReportModule.h"
 #include "report/frxRes.h"
 #include "report/frxScriptBinding.h"
 #include "script/fs_ilanguages.h"
@@ -124,7 +123,6 @@ void TfrxReportScript::EnsureBound() {
 
 void TfrxReportScript::Bind() {
   bound_ = true;
-  InstallReportModule();
   expressions_.SetParent(nullptr);
   expressions_.Clear();
   compiled_.clear();
