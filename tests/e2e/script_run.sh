@@ -25,11 +25,12 @@ cat > "$WORK/library.pas" <<'PAS'
 var m: TfrxMemoView;
 begin
   WriteLn(IntToStr(Round(fr1cm * 10)));
+  WriteLn(skDiagonal1);
   WriteLn(bcCode39)
 end.
 PAS
 "$ZREPORT" run "$WORK/library.pas" > "$WORK/out" 2> "$WORK/err" || fail "the report library without --report: $(cat "$WORK/err")"
-expect_eq "$(cat "$WORK/out")" "$(printf '378\n3')" "the report and barcode modules without --report"
+expect_eq "$(cat "$WORK/out")" "$(printf '378\n5\n3')" "the report and barcode modules without --report"
 
 # language   program   expected stderr. The program speaks with the report
 # engine's texts from the start: no blank after "Undeclared identifier:".
