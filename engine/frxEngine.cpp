@@ -147,6 +147,9 @@ bool TfrxEngine::Execute() {
       TotalPages = Store().PageCount();
       Store().DropPass();
       pageOpen_ = false;  // the first pass's pages are gone
+      // So are the texts memos printed there: SuppressRepeated starts again.
+      for (TfrxComponent* c : report_.AllObjects())
+        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) memo->ForgetLastPrinted();
       aggregates_.ClearValues();
       FinalPass = true;
       Store().FirstPassDiff = false;

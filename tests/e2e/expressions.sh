@@ -255,16 +255,25 @@ expect_eq "$var_black" 0 "highlight: black dots in the highlighted memo"
 
 # 5. SuppressRepeated: a memo prints its text only when it differs from the
 # text it printed last. The page header comes on three pages, the band twice
-# on the first page and once on the second (Engine.ShowBand).
-run_zreport 0 render "$FIXTURES/suppress.xml" -o suppress.pdf
-# page	lines, "|" between them	why
-while IFS='	' read -r page lines why; do
-  expect_eq "$(pdf_lines suppress.pdf "$page" | paste -s -d '|')" "$lines" "suppress, page $page: $why"
-done <<'ROWS'
+# on the first page and once on the second (Engine.ShowBand). In two passes
+# the final pass starts afresh: the same pages.
+for passes in 1 2; do
+  xml="$FIXTURES/suppress.xml"
+  if [ "$passes" = 2 ]; then
+    sed 's/<TfrxReport /<TfrxReport EngineOptions.DoublePass="True" /' "$xml" >"$WORK/suppress2.xml"
+    xml="$WORK/suppress2.xml"
+  fi
+  run_zreport 0 render "$xml" -o "suppress$passes.pdf"
+  # page	lines, "|" between them	why
+  while IFS='	' read -r page lines why; do
+    expect_eq "$(pdf_lines "suppress$passes.pdf" "$page" | paste -s -d '|')" "$lines" \
+      "suppress, $passes pass(es), page $page: $why"
+  done <<'ROWS'
 1	Başlık|Kontrol|Sayfa 1|Tekrar|Her bant|Her bant	every memo's first print; the repeated band's memo once
 2	Kontrol|Sayfa 2|Her bant	header and band text repeated: suppressed; a changed text prints
 3	Kontrol|Sayfa 3	the third page's header
 ROWS
+done
 
 # 6. FlowTo: the short memo keeps the words that fit into its one line and
 # hands the rest to MmDevam, whose design text is replaced; the rest is not

@@ -315,27 +315,33 @@ TEST(Expressions, HighlightIsActiveWhereItsConditionHolds) {
   EXPECT_FALSE(r.Printed(1, "M2")->Highlight.Active);
 }
 
+// In two passes the final pass starts afresh: the first pass's last text
+// does not suppress the final pass's first.
 TEST(Expressions, SuppressRepeatedEmptiesARepeatedText) {
-  TfrxReport report;
-  InstallEngine();
-  TfrxReportPage* page = AddPage(report);
-  auto* band = AddBand<TfrxChild>(*page, "Band", 0, 10);
-  TfrxMemoView* memo = AddMemo(*band, "M", 0, 0, 50, 10, "[Deger]");
-  memo->SuppressRepeated = true;
-  report.EngineOptions.ReloadAfterPrepare = false;
-  TfrxEngine& engine = EngineOf(report);
-  engine.OnManualBuild = [&](TfrxPage&) {
-    for (const char* value : {"1", "1", "2", "2", "1"}) {
-      report.SetVariable("Deger", Variant::String(value));
-      engine.ShowBand(band);
-      engine.NewPage();
-    }
-  };
-  ASSERT_TRUE(report.PrepareReport());
-  std::vector<std::string> printed;
-  for (int i = 0; i < 5; ++i)
-    printed.push_back(dynamic_cast<TfrxMemoView*>(report.PreviewPages().BuildPage(i)->FindObject("M"))->Text());
-  EXPECT_EQ(printed, (std::vector<std::string>{"1", "", "2", "", "1"}));
+  for (bool doublePass : {false, true}) {
+    SCOPED_TRACE(doublePass ? "two passes" : "one pass");
+    TfrxReport report;
+    InstallEngine();
+    TfrxReportPage* page = AddPage(report);
+    auto* band = AddBand<TfrxChild>(*page, "Band", 0, 10);
+    TfrxMemoView* memo = AddMemo(*band, "M", 0, 0, 50, 10, "[Deger]");
+    memo->SuppressRepeated = true;
+    report.EngineOptions.ReloadAfterPrepare = false;
+    report.EngineOptions.DoublePass = doublePass;
+    TfrxEngine& engine = EngineOf(report);
+    engine.OnManualBuild = [&](TfrxPage&) {
+      for (const char* value : {"1", "1", "2", "2", "1"}) {
+        report.SetVariable("Deger", Variant::String(value));
+        engine.ShowBand(band);
+        engine.NewPage();
+      }
+    };
+    ASSERT_TRUE(report.PrepareReport());
+    std::vector<std::string> printed;
+    for (int i = 0; i < 5; ++i)
+      printed.push_back(dynamic_cast<TfrxMemoView*>(report.PreviewPages().BuildPage(i)->FindObject("M"))->Text());
+    EXPECT_EQ(printed, (std::vector<std::string>{"1", "", "2", "", "1"}));
+  }
 }
 
 TEST(Expressions, FlowToCarriesTheRestIntoItsTarget) {
