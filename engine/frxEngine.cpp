@@ -150,6 +150,10 @@ bool TfrxEngine::Execute() {
     if (DoublePass()) {
       TotalPages = Store().PageCount();
       Store().DropPass();
+      pageOpen_ = false;  // the first pass's pages are gone
+      // So are the texts memos printed there: SuppressRepeated starts again.
+      for (TfrxComponent* c : report_.AllObjects())
+        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) memo->ForgetLastPrinted();
       aggregates_.ClearValues();
       FinalPass = true;
       Store().FirstPassDiff = false;
@@ -175,6 +179,7 @@ bool TfrxEngine::StartRun() {
   StartDate = std::floor(now);
   StartTime = now - StartDate;
   busy_ = true;
+  pageOpen_ = false;
   KeepActive = false;
   KeptBand = nullptr;
   KeptOutlineItem = {};
@@ -238,6 +243,7 @@ void TfrxEngine::EndRun() {
   TemplatePage = nullptr;
   NewPageBand = KeptBand = CollectInto = CurBand = nullptr;
   KeptOutlineItem = {};
+  pageOpen_ = false;
   busy_ = false;
 }
 
@@ -326,6 +332,7 @@ void TfrxEngine::BeginPage() {
   };
   if (Store().PageCount() > 0 && page.PrintOnPreviousPage) {
     Store().CurrentPage = Store().PageCount() - 1;
+    pageOpen_ = true;
     CurY = Store().LowestBandBottom();
     if (title != nullptr) removeTitle();
     ShowBand(title);
@@ -352,6 +359,7 @@ void TfrxEngine::AddPageOutline() {
 
 void TfrxEngine::OpenPage() {
   Store().AppendPage(*TemplatePage);
+  pageOpen_ = true;
   CurY = 0;
   TfrxBand* overlay = FindBand(TfrxOverlay::StaticClassInfo());
   if (overlay != nullptr && !overlay->PrintOnTop) {
@@ -454,7 +462,13 @@ void TfrxEngine::OutputFooter(TfrxBand* band) {
   if (shown || !Is<TfrxPageFooter>(band)) aggregates_.Reset(*band);
 }
 
+void TfrxEngine::CheckPageOpen(const char* operation) const {
+  if (!pageOpen_ || TemplatePage == nullptr)
+    throw std::runtime_error(std::string(operation) + " needs an open page; none is open before the first page starts");
+}
+
 void TfrxEngine::NewPage() {
+  CheckPageOpen("NewPage");
   bool keeping = KeepActive;
   TfrxBand* kept = KeptBand;
   if (keeping) {
@@ -480,6 +494,7 @@ void TfrxEngine::NewPage() {
 }
 
 void TfrxEngine::NewColumn() {
+  CheckPageOpen("NewColumn");
   TfrxReportPage& page = *TemplatePage;
   if (CurColumn >= page.Columns()) {
     NewPage();
@@ -585,6 +600,7 @@ void TfrxEngine::ShowBand(const ClassInfo& bandClass) { ShowBand(FindBand(bandCl
 
 void TfrxEngine::ShowBand(TfrxBand* band) {
   if (band == nullptr) return;
+  CheckPageOpen("ShowBand");
   if (band->KeepChild) OpenKeep(band, 0);
   OutputBand(band);
   if (TfrxChild* child = band->Child(); child != nullptr && (band->Visible() || band->PrintChildIfInvisible))

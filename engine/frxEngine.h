@@ -203,6 +203,11 @@ class TfrxEngine : public TfrxCustomEngine {
   std::vector<const TfrxBand*> inEvents_;
   // Refuses a band whose events run already; the caller leaves with pop_back.
   void EnterBandEvents(TfrxBand* band);
+  // Whether an output page of this pass is open: NewPage, NewColumn and
+  // ShowBand place things on it, so before the first page (OnStartReport,
+  // OnRunDialogs, a first page's OnBeforePrint) they are refused.
+  bool pageOpen_ = false;
+  void CheckPageOpen(const char* operation) const;
   TfrxBand* nullBand_ = nullptr;
   std::vector<TfrxComponent*> borrowed_;
 };

@@ -8,6 +8,7 @@
 #include "render/RenderState.h"
 #include "report/frxClassRegistry.h"
 #include "report/frxComponent.h"
+#include "report/frxReportModule.h"
 #include "report/frxServices.h"
 
 namespace zentavo {
@@ -15,6 +16,9 @@ namespace zentavo {
 void InstallRendering() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // The layer below first: the report's script module and message texts
+    // are there before any script is compiled.
+    InstallReportModule();
     ReportServices().createRenderContext = [] () -> std::unique_ptr<TfrxRenderContext> {
       return std::make_unique<RenderState>();
     };

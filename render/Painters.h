@@ -25,7 +25,8 @@ void RegisterDrawing() {
   RegisterPainter(V::StaticClassInfo(), painter);
 }
 
-// Installs the painters and the render state (once; later calls do nothing).
+// Installs the report layer's script module, then the painters and the
+// render state (once; later calls do nothing).
 void InstallRendering();
 
 // The painters, one per drawing file.

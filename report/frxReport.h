@@ -176,6 +176,11 @@ class TfrxVariable : public TfrxPersistent {
   // Data given from outside (zreport --param): read as it stands, never
   // evaluated, whatever text it holds. Not saved.
   bool Literal = false;
+  // What a script stores follows the usual rule again.
+  void Store(const Variant& value) {
+    Value = value;
+    Literal = false;
+  }
 };
 
 class TfrxStyleItem : public TfrxPersistent {

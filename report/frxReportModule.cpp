@@ -1,6 +1,7 @@
 // The report module: what report scripts see of the report model.
 #include "report/frxReportModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "platform/Cp1254.h"
 #include "platform/OutputFile.h"
 #include "platform/Streams.h"
+#include "platform/Text.h"
 #include "report/frxClass.h"
 #include "report/frxCustomEngine.h"
 #include "report/frxReportScript.h"
@@ -254,29 +256,116 @@ void AddConstants(TfsLibraryTarget& t) {
   t.AddConst("crFormat", "Integer", Variant::Int(152));
 }
 
+// The model's classes behind the script's: those registered by name, the
+// bases no template names as an element, and the nested font and picture.
+std::vector<const ClassInfo*> ScriptedModelClasses() {
+  std::vector<const ClassInfo*> classes;
+  for (const RegisteredClass& rc : ModelClasses()) classes.push_back(rc.info);
+  for (const ClassInfo* info : {
+           &TfrxComponent::StaticClassInfo(),     &TfrxReportComponent::StaticClassInfo(),
+           &TfrxView::StaticClassInfo(),          &TfrxStretcheable::StaticClassInfo(),
+           &TfrxBand::StaticClassInfo(),          &TfrxDataBand::StaticClassInfo(),
+           &TfrxPage::StaticClassInfo(),          &TfrxDataSet::StaticClassInfo(),
+           &TfrxUserDataSet::StaticClassInfo(),   &TfrxCustomDBDataSet::StaticClassInfo(),
+           &TfrxFormat::StaticClassInfo(),        &TfrxVariable::StaticClassInfo(),
+           &TfrxEngineOptions::StaticClassInfo(), &TfrxPrintOptions::StaticClassInfo(),
+           &TfrxPreviewOptions::StaticClassInfo(), &TfrxReportOptions::StaticClassInfo(),
+           &TfrxCustomEngine::StaticClassInfo(),  &TfrxCustomOutline::StaticClassInfo(),
+           &TfrxFont::StaticClassInfo(),          &TfrxPicture::StaticClassInfo(),
+       })
+    classes.push_back(info);
+  return classes;
+}
+
+// The model's enumeration of that type name: one its classes publish, or
+// the data sets' field types (the type of an indexed property).
+const EnumInfo* ModelEnumeration(std::string_view typeName) {
+  // The model's classes are all there before any script binds, and stay.
+  static const std::vector<const EnumInfo*> all = [] {
+    std::vector<const EnumInfo*> found{&kFieldTypeInfo, &kRangeBeginInfo, &kRangeEndInfo};
+    for (const ClassInfo* cls : ScriptedModelClasses())
+      for (const PropInfo& p : cls->Props())
+        if (p.enumInfo != nullptr && std::find(found.begin(), found.end(), p.enumInfo) == found.end())
+          found.push_back(p.enumInfo);
+    return found;
+  }();
+  for (const EnumInfo* e : all)
+    if (SameTextAscii(e->typeName, typeName)) return e;
+  return nullptr;
+}
+
+std::string JoinedNames(const EnumInfo& e) {
+  std::string names;
+  for (const char* n : e.names) names += std::string(names.empty() ? "" : ",") + n;
+  return names;
+}
+
+// The enumerations and sets of the report's script. Where the model has the
+// type, its names and values are the ones scripts get (so a name stores the
+// value the model reads back); a name only the script list has follows them,
+// or stands for the model's name it replaces.
 void AddEnumerations(TfsLibraryTarget& t) {
-  t.AddEnum("TfrxStretchMode", "smDontStretch, smActualHeight, smMaxHeight");
-  t.AddEnum("TfrxShiftMode", "smDontShift, smAlways, smWhenOverlapped");
-  t.AddEnum("TfrxDuplexMode", "dmNone, dmVertical, dmHorizontal, dmSimplex");
-  t.AddEnum("TfrxAlign", "baNone, baLeft, baRight, baCenter, baWidth, baBottom");
-  t.AddEnum("TfrxFrameStyle", "fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot, fsDouble");
-  t.AddEnum("TfrxHAlign", "haLeft, haRight, haCenter, haBlock");
-  t.AddEnum("TfrxVAlign", "vaTop, vaBottom, vaCenter");
-  t.AddEnum("TfrxShapeKind", "skRectangle, skRoundRectangle, skEllipse, skTriangle, skDiagonal1, skDiagonal2");
-  t.AddEnum("TfrxZoomMode", "zmDefault, zmWholePage, zmPageWidth, zmManyPages");
-  t.AddEnum("TfrxPrintPages", "ppAll, ppOdd, ppEven");
-  t.AddEnum("TfrxRangeBegin", "rbFirst, rbCurrent");
-  t.AddEnum("TfrxRangeEnd", "reLast, reCurrent, reCount");
-  t.AddEnum("TfrxFieldType", "fftNumeric, fftString, fftBoolean");
-  t.AddEnum("TfrxFormatKind", "fkText, fkNumeric, fkDateTime, fkBoolean");
-  t.AddEnumSet("TfrxFrameTypes", "ftLeft, ftRight, ftTop, ftBottom");
-  t.AddEnumSet("TfrxRestrictions", "rfDontModify, rfDontSize, rfDontMove, rfDontDelete");
-  t.AddEnumSet("TfrxPreviewButtons",
-               "pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbTree, pbPageSetup, pbRefresh, pbTools, pbEdit, "
-               "pbNavigator, pbExportQuick");
-  t.AddEnumSet("TfrxDMPFontStyles",
-               "fsxBold, fsxItalic, fsxUnderline, fsxSuperScript, fsxSubScript, fsxCondensed, fsxWide, fsx12cpi, "
-               "fsx15cpi");
+  struct Enumeration {
+    const char* type;
+    const char* names;
+    bool set;
+  };
+  static constexpr Enumeration kTable[] = {
+      {"TfrxStretchMode", "smDontStretch, smActualHeight, smMaxHeight", false},
+      {"TfrxShiftMode", "smDontShift, smAlways, smWhenOverlapped", false},
+      {"TfrxDuplexMode", "dmNone, dmVertical, dmHorizontal, dmSimplex", false},
+      {"TfrxAlign", "baNone, baLeft, baRight, baCenter, baWidth, baBottom", false},
+      {"TfrxFrameStyle", "fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot, fsDouble", false},
+      {"TfrxHAlign", "haLeft, haRight, haCenter, haBlock", false},
+      {"TfrxVAlign", "vaTop, vaBottom, vaCenter", false},
+      {"TfrxShapeKind", "skRectangle, skRoundRectangle, skEllipse, skTriangle, skDiagonal1, skDiagonal2", false},
+      {"TfrxZoomMode", "zmDefault, zmWholePage, zmPageWidth, zmManyPages", false},
+      {"TfrxPrintPages", "ppAll, ppOdd, ppEven", false},
+      {"TfrxRangeBegin", "rbFirst, rbCurrent", false},
+      {"TfrxRangeEnd", "reLast, reCurrent, reCount", false},
+      {"TfrxFieldType", "fftNumeric, fftString, fftBoolean", false},
+      {"TfrxFormatKind", "fkText, fkNumeric, fkDateTime, fkBoolean", false},
+      {"TfrxFrameTypes", "ftLeft, ftRight, ftTop, ftBottom", true},
+      {"TfrxRestrictions", "rfDontModify, rfDontSize, rfDontMove, rfDontDelete", true},
+      {"TfrxPreviewButtons",
+       "pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbTree, pbPageSetup, pbRefresh, pbTools, pbEdit, "
+       "pbNavigator, pbExportQuick",
+       true},
+      {"TfrxDMPFontStyles",
+       "fsxBold, fsxItalic, fsxUnderline, fsxSuperScript, fsxSubScript, fsxCondensed, fsxWide, fsx12cpi, fsx15cpi",
+       true},
+  };
+  struct Alias {
+    const char* type;
+    const char* name;
+    const char* modelName;
+  };
+  // The preview's tree button is the model's outline button.
+  static constexpr Alias kAliases[] = {{"TfrxPreviewButtons", "pbTree", "pbOutline"}};
+
+  for (const Enumeration& e : kTable) {
+    const EnumInfo* model = ModelEnumeration(e.type);
+    if (model == nullptr) {
+      if (e.set) t.AddEnumSet(e.type, e.names);
+      else t.AddEnum(e.type, e.names);
+      continue;
+    }
+    if (e.set) t.AddEnumSet(e.type, JoinedNames(*model));
+    else t.AddEnum(e.type, JoinedNames(*model));
+    std::int64_t next = static_cast<std::int64_t>(model->names.size());
+    std::string_view rest = e.names;
+    while (!rest.empty()) {
+      std::size_t comma = rest.find(',');
+      std::string name(TrimBlanks(rest.substr(0, comma)));
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+      if (name.empty() || model->Find(name) >= 0) continue;
+      std::int64_t ordinal = -1;
+      for (const Alias& a : kAliases)
+        if (SameTextAscii(a.type, e.type) && SameTextAscii(a.name, name)) ordinal = model->Find(a.modelName);
+      if (ordinal < 0) ordinal = next++;
+      t.AddConst(name, e.type, Variant::Integer(e.set ? std::int64_t{1} << ordinal : ordinal));
+    }
+  }
 }
 
 // A class the model has no class of its own for: known by name only.
@@ -335,6 +424,28 @@ void AddComponentMembers(TfsClassVariable* c) {
                  ReadProperty<C>([](C& self, ObjectTable& o) { return ObjectValue(o, static_cast<TfrxComponent*>(self.Page())); }));
   c->AddProperty("AbsLeft", "Extended", ReadProperty<C>([](C& self, ObjectTable&) { return Variant::Double(self.AbsLeft()); }));
   c->AddProperty("AbsTop", "Extended", ReadProperty<C>([](C& self, ObjectTable&) { return Variant::Double(self.AbsTop()); }));
+}
+
+// What every view has for scripts, also where the model publishes it only
+// with its printable classes (TfrxView(Sender).TagStr).
+void AddViewMembers(TfsClassVariable* c) {
+  using V = TfrxView;
+  auto text = [c](const char* name, std::string V::*field) {
+    c->AddProperty(name, "String",
+                   ReadProperty<V>([field](V& self, ObjectTable&) { return Variant::String(self.*field); }),
+                   WriteProperty<V>([field](V& self, const Variant& value, ObjectTable&) { self.*field = VarToStr(value); }));
+  };
+  text("TagStr", &V::TagStr);
+  text("URL", &V::URL);
+  c->AddProperty("Color", "Integer", ReadProperty<V>([](V& self, ObjectTable&) { return Variant::Integer(self.Color); }),
+                 WriteProperty<V>([](V& self, const Variant& value, ObjectTable&) {
+                   self.Color = value.ToInt32();
+                 }));
+  c->AddProperty("Cursor", "Integer", ReadProperty<V>([](V& self, ObjectTable&) { return Variant::Int(self.Cursor); }),
+                 WriteProperty<V>([](V& self, const Variant& value, ObjectTable&) { self.Cursor = value.ToInt32(); }));
+  c->AddProperty("Frame", "TfrxFrame", ReadProperty<V>([](V& self, ObjectTable& o) {
+                   return ObjectValue(o, &self.Frame, self.LifeToken());
+                 }));
 }
 
 void AddMemoMembers(TfsClassVariable* c) {
@@ -440,7 +551,7 @@ void AddVariablesMembers(TfsClassVariable* c) {
             found = &list.back();
             found->Name = key;
           }
-          found->Value = call.Param(1);
+          found->Store(call.Param(1));
           return Variant::Null();
         }
         return found != nullptr ? found->Value : Variant::Null();
@@ -522,19 +633,7 @@ void AddFunctions(TfsLibraryTarget& t) {
 // The model's class of a table entry, or null for classes it does not have.
 const ClassInfo* ModelClass(std::string_view name) {
   if (const RegisteredClass* rc = FindRegisteredClass(name)) return rc->info;
-  // Classes no template names as an element.
-  const ClassInfo* const bases[] = {
-      &TfrxComponent::StaticClassInfo(),     &TfrxReportComponent::StaticClassInfo(),
-      &TfrxView::StaticClassInfo(),          &TfrxStretcheable::StaticClassInfo(),
-      &TfrxBand::StaticClassInfo(),          &TfrxDataBand::StaticClassInfo(),
-      &TfrxPage::StaticClassInfo(),          &TfrxDataSet::StaticClassInfo(),
-      &TfrxUserDataSet::StaticClassInfo(),   &TfrxCustomDBDataSet::StaticClassInfo(),
-      &TfrxFormat::StaticClassInfo(),        &TfrxVariable::StaticClassInfo(),
-      &TfrxEngineOptions::StaticClassInfo(), &TfrxPrintOptions::StaticClassInfo(),
-      &TfrxPreviewOptions::StaticClassInfo(), &TfrxReportOptions::StaticClassInfo(),
-      &TfrxCustomEngine::StaticClassInfo(),  &TfrxCustomOutline::StaticClassInfo(),
-  };
-  for (const ClassInfo* info : bases)
+  for (const ClassInfo* info : ScriptedModelClasses())
     if (info->Name() == name) return info;
   return nullptr;
 }
@@ -563,7 +662,7 @@ void AddClassTable(TfsLibraryTarget& t) {
       {"TfrxFrame", "TPersistent", none},
       {"TfrxHighlight", "TPersistent", none},
       {"TfrxFormat", "TPersistent", none},
-      {"TfrxView", "TfrxReportComponent", none},
+      {"TfrxView", "TfrxReportComponent", AddViewMembers},
       {"TfrxShapeView", "TfrxView", none},
       {"TfrxDMPCommand", "TfrxView", none},
       {"TfrxSubreport", "TfrxView", none},

@@ -9,7 +9,9 @@
 namespace zentavo {
 
 void RegisterReportModule(TfsLibraryTarget& target);
-// Adds the module to the library's list, once.
+// Adds the module to the library's list and gives scripts the report's
+// message texts, once. The layers above call it while they install, at
+// start-up, so every script of the program sees the same library and texts.
 void InstallReportModule();
 
 }  // namespace zentavo

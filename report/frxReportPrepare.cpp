@@ -48,8 +48,7 @@ TfrxVariable* TfrxReport::FindVariable(std::string_view name) {
 
 void TfrxReport::SetVariable(const std::string& name, const Variant& value) {
   if (TfrxVariable* v = FindVariable(name)) {
-    v->Value = value;
-    v->Literal = false;  // what a script stores follows the usual rule
+    v->Store(value);
     return;
   }
   TfrxVariable v;

@@ -10,7 +10,6 @@
 #include "report/frxCustomPreviewPages.h"
 #include "report/frxDataSet.h"
 #include "report/frxReport.h"
-#include "report/frxReportModule.h"
 #include "report/frxRes.h"
 #include "report/frxScriptBinding.h"
 #include "script/fs_ilanguages.h"
@@ -96,10 +95,7 @@ bool TfrxReportScript::Prepare() {
   // compile, and the script is bound only when an expression or an event
   // needs it, so a label costs no library.
   if (IsEmptyProgram(report_.ScriptLanguage, report_.ScriptText.Text())) {
-    expressions_.SetParent(nullptr);
-    expressions_.Clear();
-    compiled_.clear();
-    nextFunction_ = 0;
+    ClearExpressions();
     program_.ClearItems(kReportRegistrant);
     return true;
   }
@@ -118,17 +114,20 @@ bool TfrxReportScript::Prepare() {
   return false;
 }
 
+void TfrxReportScript::ClearExpressions() {
+  expressions_.SetParent(nullptr);
+  expressions_.Clear();
+  compiled_.clear();
+  nextFunction_ = 0;
+}
+
 void TfrxReportScript::EnsureBound() {
   if (!bound_) Bind();
 }
 
 void TfrxReportScript::Bind() {
   bound_ = true;
-  InstallReportModule();
-  expressions_.SetParent(nullptr);
-  expressions_.Clear();
-  compiled_.clear();
-  nextFunction_ = 0;
+  ClearExpressions();
 
   program_.ExtendedIdentChars = true;
   program_.AddLibrary();
@@ -318,7 +317,9 @@ bool TfrxReportScript::LookupHostName(const std::string& name, Variant& value) {
 bool TfrxReportScript::LookupScriptName(const std::string& name, Variant& value) {
   // Only a bound script has them.
   if (!bound_) return false;
-  TfsItem* item = program_.Find(name);
+  // Where the running procedure stands first, as compiled expressions see it.
+  TfsScope* scope = program_.ActiveScope();
+  TfsItem* item = (scope != nullptr ? scope : &program_)->Find(name);
   if (item == nullptr) return false;
   switch (item->kind) {
     case ItemKind::Variable:
@@ -355,10 +356,15 @@ Variant TfrxReportScript::Calc(const std::string& expression) {
 Variant TfrxReportScript::Evaluate(const std::string& expression) {
   // Names resolve where the running procedure stands, or in the report's script.
   TfsScope* scope = program_.ActiveScope();
-  expressions_.SetParent(scope != nullptr ? scope : &program_);
-  std::string key = cp1254::UpperCase(expression);
+  if (scope == nullptr) scope = &program_;
+  expressions_.SetParent(scope);
+  // Keyed on the text as written: names ignore case, but 'a' and 'A' are two
+  // texts. And on the scope: a function compiled where one procedure runs
+  // would go on reading that procedure's locals.
+  auto key = std::make_pair(static_cast<const TfsScope*>(scope), expression);
   auto it = compiled_.find(key);
   if (it == compiled_.end()) {
+    ++compilations_;
     std::string function = "fr3f" + std::to_string(nextFunction_++);
     expressions_.SyntaxType = report_.ScriptLanguage;
     expressions_.Lines = ExpressionProgram(report_.ScriptLanguage, function, expression);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <string>
 
 #include "script/fs_iinterpreter.h"
@@ -60,6 +61,9 @@ class TfrxReportScript {
   void Terminate() { program_.Terminate(); }
 
   TfsScript& Program() { return program_; }
+  // Expressions compiled since the report was made: each text once per
+  // preparation and scope, however often it is used.
+  int ExpressionCompilations() const { return compilations_; }
 
  private:
   void AddHostItems();
@@ -78,11 +82,16 @@ class TfrxReportScript {
 
   TfrxReport& report_;
   TfsScript program_;
-  // The expression cache: one function per distinct text, in a program of
-  // its own whose parent is the report's script (or the running procedure).
+  void ClearExpressions();
+
+  // The expression cache: one function per text as written and per scope it
+  // was compiled in (the report's script, or a running procedure's local
+  // scope, whose names the function then sees), in a program of its own
+  // whose parent is that scope.
   TfsScript expressions_;
-  std::map<std::string, std::string> compiled_;  // upper-case text -> function name
+  std::map<std::pair<const TfsScope*, std::string>, std::string> compiled_;  // -> function name
   int nextFunction_ = 0;  // a text that failed to compile leaves its name taken
+  int compilations_ = 0;
   int calcDepth_ = 0;
   bool bound_ = false;  // the objects and host functions are in the program
   Variant value_ = Variant::Null();  // "Value", kept while the script is unbound

@@ -7,6 +7,7 @@
 #include "report/frxComponent.h"
 #include "report/frxProps.h"
 #include "report/frxTypes.h"
+#include "script/fs_ierror.h"
 
 namespace zentavo {
 
@@ -34,6 +35,15 @@ std::int64_t SetMask(const Variant& value) {
     if (!e.IsEmptyOrNull()) mask |= e.ToInt64();
   }
   return mask;
+}
+
+// An enumeration holds one of its values: an ordinal no name stands for
+// would be stored and then read by code that expects none (a memo with
+// HAlign 77 draws nothing). The template reader's words.
+std::int64_t EnumOrdinal(const PropInfo& p, std::int64_t value) {
+  if (p.enumInfo != nullptr && (value < 0 || value >= static_cast<std::int64_t>(p.enumInfo->names.size())))
+    throw ScriptError("Invalid property value " + std::to_string(value) + " for " + p.name);
+  return value;
 }
 
 std::string ScriptTypeName(const PropInfo& p) {
@@ -90,7 +100,7 @@ TfsPropertySetter Setter(const PropInfo* p) {
     switch (p->kind) {
       case PropKind::Integer:
       case PropKind::Color:
-      case PropKind::Enum: p->setOrd(o, value.ToInt64()); return;
+      case PropKind::Enum: p->setOrd(o, EnumOrdinal(*p, value.ToInt64())); return;
       case PropKind::Set: p->setOrd(o, SetMask(value)); return;
       // Only True itself stores true: 1 is not True.
       case PropKind::Boolean: p->setOrd(o, VarEquals(value, Variant::Boolean(true)) ? 1 : 0); return;

@@ -95,7 +95,8 @@ struct TfsLibraryModule {
 };
 
 // The modules in their registration order; the system module comes first.
-const std::vector<TfsLibraryModule>& LibraryModules();
+// A copy: layers may still be installing theirs.
+std::vector<TfsLibraryModule> LibraryModules();
 // Adds a module in its place; a module already in the list (by name) stays
 // as it is, so installing twice is harmless.
 void AddLibraryModule(TfsLibraryModule module);

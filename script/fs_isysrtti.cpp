@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <random>
 
 #include "platform/Clock.h"
@@ -441,16 +442,31 @@ void RegisterSystemModule(TfsLibraryTarget& target) {
 
 namespace {
 
-std::vector<TfsLibraryModule>& ModuleList() {
-  static std::vector<TfsLibraryModule> modules{{"system", 1, RegisterSystemModule}};
-  return modules;
+// The module list is the script layer's one process-wide table: layers add
+// their modules while they install, scripts read it whenever they add their
+// library, possibly on other threads.
+struct ModuleRegistry {
+  std::mutex lock;
+  std::vector<TfsLibraryModule> modules{{"system", 1, RegisterSystemModule}};
+};
+
+ModuleRegistry& Modules() {
+  static ModuleRegistry registry;
+  return registry;
 }
 
 }  // namespace
 
-const std::vector<TfsLibraryModule>& LibraryModules() { return ModuleList(); }
+std::vector<TfsLibraryModule> LibraryModules() {
+  ModuleRegistry& r = Modules();
+  std::lock_guard guard(r.lock);
+  return r.modules;
+}
+
 void AddLibraryModule(TfsLibraryModule module) {
-  std::vector<TfsLibraryModule>& list = ModuleList();
+  ModuleRegistry& r = Modules();
+  std::lock_guard guard(r.lock);
+  std::vector<TfsLibraryModule>& list = r.modules;
   for (const TfsLibraryModule& m : list)
     if (std::string_view(m.name) == module.name) return;
   auto at = std::upper_bound(list.begin(), list.end(), module.position,
@@ -459,7 +475,8 @@ void AddLibraryModule(TfsLibraryModule module) {
 }
 
 void RegisterLibrary(TfsLibraryTarget& target) {
-  for (const TfsLibraryModule& m : ModuleList()) m.registerInto(target);
+  // A copy: a module registering its items never runs under the lock.
+  for (const TfsLibraryModule& m : LibraryModules()) m.registerInto(target);
 }
 
 }  // namespace zentavo

@@ -192,41 +192,68 @@ all	[1 +]	MmHata: Error in expression '1 +': *	an expression that does not compi
 all	[EncodeDate(2024, 13, 1)]	MmHata: *	an expression that fails while it runs
 ROWS
 
-# 2. Page numbers over three report pages of one page each. "Page#" and
-# "TotalPages#" count all prepared pages, "TotalPages#" (in any letter case)
-# filled in when the page is drawn; "TotalPages" is known only in the second of two passes and is 0
-# with one.
-for passes in 1 2; do
-  xml="$FIXTURES/pages.xml"
-  if [ "$passes" = 2 ]; then
-    sed 's/<TfrxReport /<TfrxReport EngineOptions.DoublePass="True" /' "$xml" >"$WORK/pages2.xml"
-    xml="$WORK/pages2.xml"
-  fi
-  run_zreport 0 render "$xml" -o "pages$passes.pdf"
-  for page in 1 2 3; do
-    total=0
-    [ "$passes" = 2 ] && total=3
-    expect_eq "$(pdf_lines "pages$passes.pdf" "$page" | paste -s -d '|')" "A $page / 3|B $page / $total|C 3" \
-      "page numbers on page $page with $passes pass(es)"
+# A fixture in another language: its ScriptLanguage and ScriptText replaced
+# (the text already in the template format's escapes), and attributes added
+# to the report's tag.
+# retarget FIXTURE OUT CODE SCRIPT [REPORT_ATTRIBUTES]
+retarget() {
+  python3 - "$1" "$2" "${LANGUAGE[$3]}" "$4" "${5:-}" <<'PY'
+import re, sys
+src, out, language, script, extra = sys.argv[1:6]
+text = open(src, encoding='utf-8').read()
+text = re.sub(r'ScriptLanguage="[^"]*"', lambda m: 'ScriptLanguage="%s"' % language, text, count=1)
+text = re.sub(r'ScriptText\.Text="[^"]*"', lambda m: 'ScriptText.Text="%s"' % script, text, count=1)
+if extra:
+    text = text.replace('<TfrxReport ', '<TfrxReport %s ' % extra, 1)
+open(out, 'w', encoding='utf-8').write(text)
+PY
+}
+
+# 2. Page numbers over three report pages of one page each, in each language
+# with its empty program. "Page#" and "TotalPages#" count all prepared pages,
+# "TotalPages#" (in any letter case) filled in when the page is drawn;
+# "TotalPages" is known only in the second of two passes and is 0 with one.
+for code in VD CPP VB JS; do
+  for passes in 1 2; do
+    extra=""
+    [ "$passes" = 2 ] && extra='EngineOptions.DoublePass="True"'
+    retarget "$FIXTURES/pages.xml" "$WORK/pages_$code$passes.xml" "$code" "${EMPTY[$code]}" "$extra"
+    run_zreport 0 render "pages_$code$passes.xml" -o "pages_$code$passes.pdf"
+    for page in 1 2 3; do
+      total=0
+      [ "$passes" = 2 ] && total=3
+      expect_eq "$(pdf_lines "pages_$code$passes.pdf" "$page" | paste -s -d '|')" "A $page / 3|B $page / $total|C 3" \
+        "${LANGUAGE[$code]}: page numbers on page $page with $passes pass(es)"
+    done
   done
 done
 
 # 3. Date and Time are taken once, when preparation starts: the second page's
-# handler waits 1.5 s, and the third page shows the same time as the first,
-# a time between the start of zreport and the end of the wait.
+# handler, written in each language, waits 1.5 s, and the third page shows
+# the same time as the first, a time between the start of zreport and the
+# end of the wait.
+declare -A WAIT=(
+  [VD]="$(grep -o 'ScriptText.Text="[^"]*"' "$FIXTURES/datetime.xml" | sed 's/^ScriptText.Text="//; s/"$//')"
+  [CPP]='// The second page waits until the clock has moved on by more than a second.&#13;&#10;void Bekle(TfrxComponent Sender)&#13;&#10;{&#13;&#10;  Variant t = Now;&#13;&#10;  while (Now - t &#60; 1.5 / 86400) { }&#13;&#10;}&#13;&#10;&#13;&#10;{&#13;&#10;}'
+  [VB]="' The second page waits until the clock has moved on by more than a second.&#13;&#10;Sub Bekle(Sender)&#13;&#10;  Dim t&#13;&#10;  t = Now&#13;&#10;  While Now - t &#60; 1.5 / 86400&#13;&#10;  Wend&#13;&#10;End Sub&#13;&#10;"
+  [JS]='// The second page waits until the clock has moved on by more than a second.&#13;&#10;function Bekle(Sender) {&#13;&#10;  var t = Now;&#13;&#10;  while (Now - t &#60; 1.5 / 86400) { }&#13;&#10;}&#13;&#10;'
+)
 clock() { python3 -c 'import datetime; n = datetime.datetime.now(); print(n.strftime("%d.%m.%Y"), n.hour * 3600 + n.minute * 60 + n.second + n.microsecond / 1e6)'; }
-read -r day0 t0 < <(clock)
-run_zreport 0 render "$FIXTURES/datetime.xml" -o datetime.pdf
-read -r day1 t1 < <(clock)
-first=$(pdf_lines datetime.pdf 1)
-third=$(pdf_lines datetime.pdf 3)
-shown=$(grep '^Saat ' <<<"$first" || true)
-[[ "$shown" =~ ^Saat\ ([0-9]{2}):([0-9]{2}):([0-9]{2})\.([0-9]{3})$ ]] || fail "the time on page 1: $first"
-has_line "$shown" "$third" "the time on page 3 is the time on page 1"
-if [ "$day0" = "$day1" ]; then
-  has_line "Tarih $day0" "$first" "[Date] is today's date"
-  has_line "Gün $day0" "$first" "[Date #ddd.mm.yyyy] is today's date with the picture dd.mm.yyyy"
-  python3 - "$t0" "$t1" "${BASH_REMATCH[@]:1}" <<'PY' || fail "the time shown, $shown, is not the start of the run (from $t0 to $t1 s)"
+for code in VD CPP VB JS; do
+  what="${LANGUAGE[$code]} datetime"
+  retarget "$FIXTURES/datetime.xml" "$WORK/datetime_$code.xml" "$code" "${WAIT[$code]}"
+  read -r day0 t0 < <(clock)
+  run_zreport 0 render "datetime_$code.xml" -o "datetime_$code.pdf"
+  read -r day1 t1 < <(clock)
+  first=$(pdf_lines "datetime_$code.pdf" 1)
+  third=$(pdf_lines "datetime_$code.pdf" 3)
+  shown=$(grep '^Saat ' <<<"$first" || true)
+  [[ "$shown" =~ ^Saat\ ([0-9]{2}):([0-9]{2}):([0-9]{2})\.([0-9]{3})$ ]] || fail "$what: the time on page 1: $first"
+  has_line "$shown" "$third" "$what: the time on page 3 is the time on page 1"
+  if [ "$day0" = "$day1" ]; then
+    has_line "Tarih $day0" "$first" "$what: [Date] is today's date"
+    has_line "Gün $day0" "$first" "$what: [Date #ddd.mm.yyyy] is today's date with the picture dd.mm.yyyy"
+    python3 - "$t0" "$t1" "${BASH_REMATCH[@]:1}" <<'PY' || fail "$what: the time shown, $shown, is not the start of the run (from $t0 to $t1 s)"
 import sys
 t0, t1 = float(sys.argv[1]), float(sys.argv[2])
 h, m, s, ms = (int(v) for v in sys.argv[3:7])
@@ -234,7 +261,8 @@ shown = h * 3600 + m * 60 + s + ms / 1000
 # Taken after zreport started and before the 1.5 s wait that follows it.
 sys.exit(0 if t0 - 0.001 <= shown <= t1 - 1.5 else 1)
 PY
-fi
+  fi
+done
 
 # 4. Highlight: the same highlight (lime background, red text) on two memos
 # of black text; only the one whose condition holds shows it. At 300 dpi a
@@ -255,16 +283,25 @@ expect_eq "$var_black" 0 "highlight: black dots in the highlighted memo"
 
 # 5. SuppressRepeated: a memo prints its text only when it differs from the
 # text it printed last. The page header comes on three pages, the band twice
-# on the first page and once on the second (Engine.ShowBand).
-run_zreport 0 render "$FIXTURES/suppress.xml" -o suppress.pdf
-# page	lines, "|" between them	why
-while IFS='	' read -r page lines why; do
-  expect_eq "$(pdf_lines suppress.pdf "$page" | paste -s -d '|')" "$lines" "suppress, page $page: $why"
-done <<'ROWS'
+# on the first page and once on the second (Engine.ShowBand). In two passes
+# the final pass starts afresh: the same pages.
+for passes in 1 2; do
+  xml="$FIXTURES/suppress.xml"
+  if [ "$passes" = 2 ]; then
+    sed 's/<TfrxReport /<TfrxReport EngineOptions.DoublePass="True" /' "$xml" >"$WORK/suppress2.xml"
+    xml="$WORK/suppress2.xml"
+  fi
+  run_zreport 0 render "$xml" -o "suppress$passes.pdf"
+  # page	lines, "|" between them	why
+  while IFS='	' read -r page lines why; do
+    expect_eq "$(pdf_lines "suppress$passes.pdf" "$page" | paste -s -d '|')" "$lines" \
+      "suppress, $passes pass(es), page $page: $why"
+  done <<'ROWS'
 1	Başlık|Kontrol|Sayfa 1|Tekrar|Her bant|Her bant	every memo's first print; the repeated band's memo once
 2	Kontrol|Sayfa 2|Her bant	header and band text repeated: suppressed; a changed text prints
 3	Kontrol|Sayfa 3	the third page's header
 ROWS
+done
 
 # 6. FlowTo: the short memo keeps the words that fit into its one line and
 # hands the rest to MmDevam, whose design text is replaced; the rest is not

@@ -19,7 +19,21 @@ printf 'int i;\n{ for (i = 0; i < 3; i++) WriteLn(i * i); }\n' > "$WORK/ok.cpp"
 "$ZREPORT" run --language R++Izozev "$WORK/ok.cpp" > "$WORK/out" || fail "R++Izozev program failed"
 expect_eq "$(cat "$WORK/out")" "$(printf '0\n1\n4')" "R++Izozev loop"
 
-# language   program   expected stderr
+# The report library is there for every script, with or without --report:
+# its constants, enumerations and classes.
+cat > "$WORK/library.pas" <<'PAS'
+var m: TfrxMemoView;
+begin
+  WriteLn(IntToStr(Round(fr1cm * 10)));
+  WriteLn(skDiagonal1);
+  WriteLn(bcCode39)
+end.
+PAS
+"$ZREPORT" run "$WORK/library.pas" > "$WORK/out" 2> "$WORK/err" || fail "the report library without --report: $(cat "$WORK/err")"
+expect_eq "$(cat "$WORK/out")" "$(printf '378\n5\n3')" "the report and barcode modules without --report"
+
+# language   program   expected stderr. The program speaks with the report
+# engine's texts from the start: no blank after "Undeclared identifier:".
 while IFS='	' read -r language program expected; do
   printf '%b' "$program" > "$WORK/bad.txt"
   rc=0
@@ -27,14 +41,13 @@ while IFS='	' read -r language program expected; do
   expect_eq "$rc" "1" "$language: exit status"
   expect_eq "$(cat "$WORK/err")" "$expected" "$language: error text"
 done <<'ROWS'
-VadoziDaruro	begin\n  x := 1\nend.\n	Undeclared identifier: 'x' at 2:4
+VadoziDaruro	begin\n  x := 1\nend.\n	Undeclared identifier:'x' at 2:4
 VadoziDaruro	begin\n  x := (1 + ;\nend.\n	')' expected at 2:11
 VadoziDaruro	var v: Variant;\nbegin\n  v := 1;\n  v.Foo\nend.\n	Object reference required
 VadoziDaruro	begin RaiseException('stop') end.\n	stop
 ROWS
-# --report: the template's objects and the report library are known; the
-# report is not prepared, so the engine's page operations fail; the report
-# engine's texts have no blank after "Undeclared identifier:".
+# --report: the template's objects are known too; the report is not
+# prepared, so the engine's page operations fail.
 cat > "$WORK/piece.pas" <<'PAS'
 begin
   WriteLn(MmHastaAdi.Text);

@@ -78,6 +78,76 @@ TEST(Expressions, EachLanguageEvaluatesItsBrackets) {
   }
 }
 
+// Names ignore letter case, but two texts that differ only in case are two
+// expressions: 'a' is not 'A'.
+TEST(Expressions, TextsDifferingInCaseAreDifferentExpressions) {
+  struct Case {
+    const char* language;
+    const char* script;
+    const char* text;
+    const char* expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"VadoziDaruro", "begin end.", "['a'] ['A'] ['abc'] ['ABC']", "a A abc ABC", "string literals keep their case"},
+      {"JScript", "", "[\"x\" + \"1\"] [\"X\" + \"1\"]", "x1 X1", "in another language too"},
+      {"VadoziDaruro", "var Sayi: Integer;\nbegin Sayi := 41 end.", "[Sayi + 1] [SAYI + 1] [sayi + 2]", "42 42 43",
+       "a script name in any case is the same variable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TextReport r(c.text);
+    r.Script(c.language, c.script);
+    ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
+    EXPECT_EQ(r.Text(), c.expected);
+  }
+}
+
+// An expression is compiled once per preparation, however many pages use
+// it, and again when the report is prepared again (its cache starts empty).
+TEST(Expressions, AnExpressionIsCompiledOncePerPreparation) {
+  TextReport r("[Get('Page') * 10]", 3);
+  const int before = r.report.Script().ExpressionCompilations();
+  ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
+  EXPECT_EQ(r.Text(0, "M1") + " " + r.Text(1, "M2") + " " + r.Text(2, "M3"), "10 20 30")
+      << "the one function is called on every page";
+  EXPECT_EQ(r.report.Script().ExpressionCompilations() - before, 1);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
+  EXPECT_EQ(r.report.Script().ExpressionCompilations() - before, 2) << "a new preparation compiles afresh";
+  // Names of variables never reach the compiler.
+  TextReport names("[Page#] [TotalPages#] [Line]", 2);
+  const int namesBefore = names.report.Script().ExpressionCompilations();
+  ASSERT_TRUE(names.report.PrepareReport()) << names.Errors();
+  EXPECT_EQ(names.report.Script().ExpressionCompilations(), namesBefore);
+}
+
+// Calc inside a procedure sees that procedure's locals: the same text in
+// another procedure reads the other procedure's, and outside any procedure
+// the script's global. Each scope compiles the text once.
+TEST(Expressions, CalcSeesTheLocalsOfTheProcedureItRunsIn) {
+  TextReport r("x");
+  TfrxComponent* page = r.memos[0]->Parent();
+  r.memos[0]->OnBeforePrint = "B";
+  AddMemo(*page, "M2", 0, 30, 180, 20)->OnBeforePrint = "C";
+  AddMemo(*page, "M3", 0, 60, 180, 20)->OnBeforePrint = "D";
+  AddMemo(*page, "M4", 0, 90, 180, 20)->OnBeforePrint = "B";
+  r.Script("VadoziDaruro",
+           "var loc: Integer;\n"
+           "procedure B(Sender: TfrxComponent); var loc: Integer; begin loc := 41;"
+           " TfrxMemoView(Sender).Text := VarToStr(Report.Calc('loc + 1')) end;\n"
+           "procedure C(Sender: TfrxComponent); var loc: Integer; begin loc := 100;"
+           " TfrxMemoView(Sender).Text := VarToStr(Report.Calc('loc + 1')) end;\n"
+           "procedure D(Sender: TfrxComponent); begin TfrxMemoView(Sender).Text := VarToStr(Report.Calc('loc + 1')) end;\n"
+           "begin loc := 5 end.");
+  const int before = r.report.Script().ExpressionCompilations();
+  ASSERT_TRUE(r.report.PrepareReport()) << r.Errors();
+  EXPECT_EQ(r.Text(0, "M1"), "42");
+  EXPECT_EQ(r.Text(0, "M2"), "101") << "C's own local, not B's";
+  EXPECT_EQ(r.Text(0, "M3"), "6") << "D has no local of that name: the global";
+  EXPECT_EQ(r.Text(0, "M4"), "42");
+  EXPECT_EQ(r.report.Script().ExpressionCompilations() - before, 3) << "once in each of B, C and D";
+}
+
 // A literal variable is data: whatever it holds is printed as it stands,
 // where the same text in an ordinary variable is an expression.
 TEST(Expressions, ALiteralVariableIsNeverEvaluated) {
@@ -245,27 +315,33 @@ TEST(Expressions, HighlightIsActiveWhereItsConditionHolds) {
   EXPECT_FALSE(r.Printed(1, "M2")->Highlight.Active);
 }
 
+// In two passes the final pass starts afresh: the first pass's last text
+// does not suppress the final pass's first.
 TEST(Expressions, SuppressRepeatedEmptiesARepeatedText) {
-  TfrxReport report;
-  InstallEngine();
-  TfrxReportPage* page = AddPage(report);
-  auto* band = AddBand<TfrxChild>(*page, "Band", 0, 10);
-  TfrxMemoView* memo = AddMemo(*band, "M", 0, 0, 50, 10, "[Deger]");
-  memo->SuppressRepeated = true;
-  report.EngineOptions.ReloadAfterPrepare = false;
-  TfrxEngine& engine = EngineOf(report);
-  engine.OnManualBuild = [&](TfrxPage&) {
-    for (const char* value : {"1", "1", "2", "2", "1"}) {
-      report.SetVariable("Deger", Variant::String(value));
-      engine.ShowBand(band);
-      engine.NewPage();
-    }
-  };
-  ASSERT_TRUE(report.PrepareReport());
-  std::vector<std::string> printed;
-  for (int i = 0; i < 5; ++i)
-    printed.push_back(dynamic_cast<TfrxMemoView*>(report.PreviewPages().BuildPage(i)->FindObject("M"))->Text());
-  EXPECT_EQ(printed, (std::vector<std::string>{"1", "", "2", "", "1"}));
+  for (bool doublePass : {false, true}) {
+    SCOPED_TRACE(doublePass ? "two passes" : "one pass");
+    TfrxReport report;
+    InstallEngine();
+    TfrxReportPage* page = AddPage(report);
+    auto* band = AddBand<TfrxChild>(*page, "Band", 0, 10);
+    TfrxMemoView* memo = AddMemo(*band, "M", 0, 0, 50, 10, "[Deger]");
+    memo->SuppressRepeated = true;
+    report.EngineOptions.ReloadAfterPrepare = false;
+    report.EngineOptions.DoublePass = doublePass;
+    TfrxEngine& engine = EngineOf(report);
+    engine.OnManualBuild = [&](TfrxPage&) {
+      for (const char* value : {"1", "1", "2", "2", "1"}) {
+        report.SetVariable("Deger", Variant::String(value));
+        engine.ShowBand(band);
+        engine.NewPage();
+      }
+    };
+    ASSERT_TRUE(report.PrepareReport());
+    std::vector<std::string> printed;
+    for (int i = 0; i < 5; ++i)
+      printed.push_back(dynamic_cast<TfrxMemoView*>(report.PreviewPages().BuildPage(i)->FindObject("M"))->Text());
+    EXPECT_EQ(printed, (std::vector<std::string>{"1", "", "2", "", "1"}));
+  }
 }
 
 TEST(Expressions, FlowToCarriesTheRestIntoItsTarget) {

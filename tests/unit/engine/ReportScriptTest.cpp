@@ -329,6 +329,11 @@ TEST(ReportScript, ErrorsNameTheirObjectAndStopThePreparation) {
        "Error in expression 'A': expressions are nested too deeply"},
       {"a handler without the Sender parameter", "H", "procedure H; begin end; begin end.",
        "Memo1: Too many actual parameters"},
+      // The template reader's words for an ordinal no name stands for.
+      {"an enumeration refuses an ordinal past its names", "", "begin Memo1.HAlign := 77 end.",
+       "Invalid property value 77 for HAlign"},
+      {"and a negative one", "H", "procedure H(Sender: TfrxComponent); begin TfrxMemoView(Sender).VAlign := -1 end; begin end.",
+       "Memo1: Invalid property value -1 for VAlign"},
   };
   InstallEngine();
   for (const Case& c : cases) {
@@ -349,6 +354,38 @@ TEST(ReportScript, ErrorsNameTheirObjectAndStopThePreparation) {
       EXPECT_EQ(r.Errors(), expected + "\n");
     }
   }
+}
+
+// A variable given as literal data (zreport --param) is an expression again
+// once a script stores text in it, whichever way it does.
+TEST(ReportScript, AVariableAScriptWritesIsNoLongerLiteral) {
+  struct Case {
+    const char* script;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"begin Report.Variables['X'] := '2 + 3'; Memo1.Text := VarToStr(Report.Calc('X')) end.", "Variables[] :="},
+      {"begin Set('X', '2 + 3'); Memo1.Text := VarToStr(Report.Calc('X')) end.", "Set"},
+  };
+  InstallEngine();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ScriptedReport r;
+    r.report.SetVariable("X", Variant::String("[1+1]"));
+    r.report.FindVariable("X")->Literal = true;
+    ASSERT_TRUE(r.Run(c.script)) << r.Errors();
+    EXPECT_FALSE(r.report.FindVariable("X")->Literal);
+    EXPECT_EQ(r.memo1->Text(), "5");
+  }
+}
+
+// The enumeration is still the value set: only the out-of-range ordinal is refused.
+TEST(ReportScript, AnEnumerationTakesEveryOrdinalItHasANameFor) {
+  InstallEngine();
+  ScriptedReport r;
+  ASSERT_TRUE(r.Run("begin Memo1.HAlign := 3; Memo2.HAlign := haLeft end.")) << r.Errors();
+  EXPECT_EQ(r.memo1->HAlign, TfrxHAlign::haBlock);
+  EXPECT_EQ(r.memo2->HAlign, TfrxHAlign::haLeft);
 }
 
 TEST(ReportScript, AnUnknownNameGivenToGetIsAnErrorLineButPreparationGoesOn) {

@@ -48,7 +48,7 @@ const Case kStatements[] = {
      "var s: String; begin s := 'abc'; s[2] := 'x'; WriteLn(s); WriteLn(s[3]) end.", "axc\nc\n"},
     {"two-dimensional array", "var a: array[1..2, 0..1] of Integer; begin a[2, 1] := 5; a[1, 0] := a[2, 1] + 1; "
      "WriteLn(a[1, 0] * a[2, 1]) end.", "30\n"},
-    {"constant", "const Max = 4; begin WriteLn(Max * 2) end.", "8\n"},
+    {"constant", "const Four = 4; begin WriteLn(Four * 2) end.", "8\n"},
     {"initializer runs at the declaration for every name",
      "var a, b: Integer = 5; begin WriteLn(a + b) end.", "10\n"},
     {"library functions", "begin WriteLn(IntToStr(Length('abcd'))); WriteLn(Copy('merhaba', 2, 3)) end.",
@@ -71,8 +71,8 @@ const Case kProcedures[] = {
     {"recursive fib", "function Fib(n: Integer): Integer; begin if n < 2 then Result := n else "
      "Result := Fib(n - 1) + Fib(n - 2) end; begin WriteLn(Fib(15)) end.", "610\n"},
     {"by-reference argument down a recursion keeps the callee's result",
-     "procedure Count(n: Integer; var c: Integer); begin c := c + 1; if n > 0 then Count(n - 1, c) end; "
-     "var k: Integer; begin k := 0; Count(3, k); WriteLn(k) end.", "4\n"},
+     "procedure Tally(n: Integer; var c: Integer); begin c := c + 1; if n > 0 then Tally(n - 1, c) end; "
+     "var k: Integer; begin k := 0; Tally(3, k); WriteLn(k) end.", "4\n"},
     {"Result keeps the previous call's value",
      "function F(b: Boolean): Integer; begin if b then Result := 7 end; "
      "begin WriteLn(F(True)); WriteLn(F(False)) end.", "7\n7\n"},

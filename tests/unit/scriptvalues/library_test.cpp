@@ -103,7 +103,9 @@ class TestScript : public TfsLibraryTarget, public TfsRunContext {
 
 class SystemModule : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterLibrary(script_); }
+  // The system module alone: the layers this program installs add theirs
+  // (the report module's functions among them) to the library's list.
+  void SetUp() override { RegisterSystemModule(script_); }
   TestScript script_;
 };
 
