@@ -313,6 +313,69 @@ Rgb CairoCanvas::PixelAt(int x, int y) {
   return Rgb{over((pixel >> 16) & 0xFF), over((pixel >> 8) & 0xFF), over(pixel & 0xFF)};
 }
 
+namespace {
+
+// Luminance of a premultiplied pixel composited over white, 0 .. 255.
+struct OverWhite {
+  std::uint8_t r, g, b;
+  int Luminance() const { return (r * 299 + g * 587 + b * 114 + 500) / 1000; }
+};
+
+OverWhite Composite(std::uint32_t pixel) {
+  const std::uint32_t a = pixel >> 24;
+  auto over = [a](std::uint32_t c) { return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, c + 255 - a)); };
+  return {over((pixel >> 16) & 0xFF), over((pixel >> 8) & 0xFF), over(pixel & 0xFF)};
+}
+
+}  // namespace
+
+RasterRows CairoCanvas::ReadRaster(const RasterPageLayout& layout, bool quarterTurn) {
+  if (impl_->format != Format::Image) throw std::logic_error("Only an image has pixels");
+  if (layout.width <= 0 || layout.height <= 0 || layout.width > 32767 || layout.height > 32767)
+    throw std::invalid_argument("Raster page size out of range");
+  cairo_surface_flush(impl_->surface);
+  const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
+  const int stride = cairo_image_surface_get_stride(impl_->surface);
+  const int imageW = Width(), imageH = Height();
+  // The upright sheet's size in dots.
+  const int uprightW = quarterTurn ? imageH : imageW;
+  const int uprightH = quarterTurn ? imageW : imageH;
+  constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+  auto pixelAt = [&](int ux, int uy) -> std::uint32_t {
+    if (ux < 0 || uy < 0 || ux >= uprightW || uy >= uprightH) return kWhite;
+    const int x = quarterTurn ? imageW - 1 - uy : ux;
+    const int y = quarterTurn ? ux : uy;
+    return *reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4);
+  };
+
+  RasterRows rows;
+  rows.width = layout.width;
+  rows.height = layout.height;
+  rows.colors = layout.colors;
+  rows.bytesPerLine = RasterBytesPerLine(layout.colors, layout.width);
+  rows.data.assign(static_cast<std::size_t>(rows.bytesPerLine) * static_cast<std::size_t>(rows.height), 0);
+  for (int y = 0; y < layout.height; ++y) {
+    unsigned char* out = rows.data.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.bytesPerLine);
+    const int uy = layout.top + y;
+    for (int x = 0; x < layout.width; ++x) {
+      const OverWhite c = Composite(pixelAt(layout.left + x, uy));
+      switch (layout.colors) {
+        case RasterColors::Black1:
+          if (c.Luminance() < 128) out[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
+          break;
+        case RasterColors::Black8: out[x] = static_cast<unsigned char>(255 - c.Luminance()); break;
+        case RasterColors::Gray8: out[x] = static_cast<unsigned char>(c.Luminance()); break;
+        case RasterColors::Rgb8:
+          out[3 * x] = c.r;
+          out[3 * x + 1] = c.g;
+          out[3 * x + 2] = c.b;
+          break;
+      }
+    }
+  }
+  return rows;
+}
+
 void CairoCanvas::OnSave() { cairo_save(impl_->cr); }
 void CairoCanvas::OnRestore() { cairo_restore(impl_->cr); }
 
