@@ -343,8 +343,11 @@ RasterRows CairoCanvas::ReadRaster(const RasterPageLayout& layout, bool quarterT
   constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
   auto pixelAt = [&](int ux, int uy) -> std::uint32_t {
     if (ux < 0 || uy < 0 || ux >= uprightW || uy >= uprightH) return kWhite;
-    const int x = quarterTurn ? imageW - 1 - uy : ux;
-    const int y = quarterTurn ? ux : uy;
+    // A landscape page is the sheet turned a quarter counter-clockwise (its
+    // top edge at the page's left); turned back, the page's top-left corner
+    // is the sheet's top-right one.
+    const int x = quarterTurn ? uy : ux;
+    const int y = quarterTurn ? imageH - 1 - ux : uy;
     return *reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4);
   };
 

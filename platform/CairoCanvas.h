@@ -67,8 +67,8 @@ class CairoCanvas final : public Canvas {
   std::string EncodePng();
   // Images only: the dots of a raster page cut from this image as `layout`
   // says. The image is the sheet upright, or with `quarterTurn` a landscape
-  // page that the raster turns upright (its top edge becomes the raster's
-  // left). Colours are composited over white; 1-bit black is a threshold at
+  // page that the raster turns upright (the page's left edge becomes the
+  // raster's top). Colours are composited over white; 1-bit black is a threshold at
   // half brightness, never dithered, so the dots drawn are the dots printed.
   RasterRows ReadRaster(const RasterPageLayout& layout, bool quarterTurn = false);
   // The colour at a pixel, composited over white; alpha separately.
