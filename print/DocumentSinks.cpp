@@ -48,46 +48,60 @@ class SpoolSink final : public DocumentSink {
   std::unique_ptr<CairoCanvas> canvas_;
 };
 
-// Pages drawn onto an image at the raster's resolution, each handed to the
-// encoder as its page ends (`copies` times: a raster carries every copy
-// itself, as no filter of the queue makes copies of it).
+// Pages drawn onto an image at the raster's resolution and handed to the
+// encoder, `copies` times each (a raster carries every copy itself: no filter
+// of the queue makes copies of it). The last page waits for Finish, which the
+// document finisher runs on its own thread, so a label's dots are read and
+// encoded while the next label is laid out; one page waits at most.
 class RasterPages {
  public:
   RasterPages(std::unique_ptr<RasterEncoder> encoder, RasterMode mode, int copies)
       : encoder_(std::move(encoder)), mode_(mode), copies_(std::max(1, copies)) {}
 
   Canvas& BeginPage(const PageGeometry& page) {
-    page_ = page;
-    image_ = CairoCanvas::CreateImage(page.width, page.height, mode_.dpiY, CanvasKind::Printer);
+    drawing_ = {page, CairoCanvas::CreateImage(page.width, page.height, mode_.dpiY, CanvasKind::Printer)};
     // A thermal printer's dot is black or white: edges are drawn whole, never
     // smoothed into grey that a threshold would then move by a dot.
-    if (mode_.colors == RasterColors::Black1) image_->SetAntialias(false);
-    return *image_;
+    if (mode_.colors == RasterColors::Black1) drawing_.image->SetAntialias(false);
+    return *drawing_.image;
   }
 
   void EndPage() {
-    if (!image_) return;
-    // The driver sees the sheet upright, as it is fed.
-    const double uprightW = page_.landscape ? page_.heightMm : page_.widthMm;
-    const double uprightH = page_.landscape ? page_.widthMm : page_.heightMm;
-    for (int copy = 0; copy < copies_; ++copy) {
-      const RasterPageLayout layout = encoder_->BeginPage(uprightW, uprightH);
-      if (copy == 0) rows_ = image_->ReadRaster(layout, page_.landscape);
-      encoder_->WritePage(rows_);
-    }
-    image_.reset();
-    rows_ = RasterRows{};
+    if (!drawing_.image) return;
+    Encode(waiting_);
+    waiting_ = std::move(drawing_);
   }
 
-  void Finish() { encoder_->Finish(); }
+  void Finish() {
+    Encode(waiting_);
+    encoder_->Finish();
+  }
 
  private:
+  struct Page {
+    PageGeometry geometry;
+    std::unique_ptr<CairoCanvas> image;
+  };
+
+  void Encode(Page& page) {
+    if (!page.image) return;
+    // The driver sees the sheet upright, as it is fed.
+    const PageGeometry& g = page.geometry;
+    const double uprightW = g.landscape ? g.heightMm : g.widthMm;
+    const double uprightH = g.landscape ? g.widthMm : g.heightMm;
+    RasterRows rows;
+    for (int copy = 0; copy < copies_; ++copy) {
+      const RasterPageLayout layout = encoder_->BeginPage(uprightW, uprightH);
+      if (copy == 0) rows = page.image->ReadRaster(layout, g.landscape);
+      encoder_->WritePage(rows);
+    }
+    page.image.reset();
+  }
+
   std::unique_ptr<RasterEncoder> encoder_;
   RasterMode mode_;
   int copies_;
-  PageGeometry page_;
-  std::unique_ptr<CairoCanvas> image_;
-  RasterRows rows_;
+  Page drawing_, waiting_;
 };
 
 // A raster document whose bytes go into a spool document of the queue.
