@@ -132,6 +132,12 @@ run_zentavo 0 --print-format raster "$one"
 finish "$(last_id)"
 expect_eq "$("$CUPSJOBS" | tail -n 1 | cut -f4)" "application/vnd.cups-raster" "--print-format wins over the option"
 lpadmin -h "$CUPS_SERVER" -p Pelmora_Korvane -R zentavo-print-format-default
+# A user's own lpoptions carry the option too.
+mkdir -p "$WORK/home/.cups"
+printf 'Dest ZebraEPL zentavo-print-format=pdf\n' > "$WORK/home/.cups/lpoptions"
+printers=$(HOME="$WORK/home" "$ZENTAVO" --list-printers)
+grep -qP '^ZebraEPL\t[^\t]*\t\t\Qpdf: its option zentavo-print-format=pdf\E$' <<<"$printers" ||
+  fail "the user's lpoptions: $printers"
 
 # Raster asked for on a queue whose driver takes none: not printed, said so.
 before=$(job_count)
