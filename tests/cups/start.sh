@@ -95,11 +95,16 @@ if command -v ippeveprinter >/dev/null && command -v dbus-daemon >/dev/null; the
   for _ in $(seq 1 50); do [ -S "$dir/ipp/bus" ] && break; sleep 0.1; done
   for _ in 1 2 3 4 5; do
     port=$(( 20000 + RANDOM % 40000 ))
+    # A port something else already answers on is not ours to probe.
+    if (: <>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then continue; fi
     DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/ipp/bus" ippeveprinter -r off -n localhost -p "$port" -k \
       -d "$dir/ipp/spool" -a "$here/driverless-label.conf" "Driverless label printer" >"$dir/log/ippeveprinter.out" 2>&1 &
     echo $! > "$dir/ippeveprinter.pid.bg"
     for _ in $(seq 1 50); do
-      if (: <>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then ipp_uri="ipp://localhost:$port/ipp/print"; break; fi
+      if (: <>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        kill -0 "$(cat "$dir/ippeveprinter.pid.bg")" 2>/dev/null && ipp_uri="ipp://localhost:$port/ipp/print"
+        break
+      fi
       kill -0 "$(cat "$dir/ippeveprinter.pid.bg")" 2>/dev/null || break  # the port was taken: another one
       sleep 0.1
     done
