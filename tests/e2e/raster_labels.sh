@@ -105,6 +105,9 @@ Driverless	pwg	$(ls -t $cups/ipp/spool/*.pwg | head -n 1)	image/pwg-raster	PWG r
 ROWS
 grep -q '^~DG' "$devices/zpl" || fail "the ZPL device file holds no ~DG graphic"
 grep -q '^\^XA' "$devices/zpl" || fail "the ZPL device file holds no label format"
+# Darkness, print speed and tear-off position stay the printer's own: the
+# driver sets none of them (~SD, ^PR, ~TA) from our page header.
+if grep -aqE '~SD|\^PR|~TA' "$devices/zpl"; then fail "the label changes the printer's settings: $(grep -aE '~SD|\^PR|~TA' "$devices/zpl")"; fi
 
 # --- the automatic job's label as raster and as PDF -------------------------
 one='|1|LAB|FIRMA|AD|TARIH|P1|X|01.01.2000|E|T1|Tetkik|1234567890|'
