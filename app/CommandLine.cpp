@@ -2,6 +2,9 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <stdexcept>
+
+#include "print/DocumentSinks.h"
 
 namespace zentavo {
 namespace {
@@ -31,23 +34,33 @@ const char* ProgramUsage() {
          "flag in the request, a window offers the four jobs.\n"
          "\n"
          "  --output DIR          print into files in DIR instead of a printer\n"
-         "  --format pdf|png|ps   file format with --output (default pdf)\n"
+         "  --format FORMAT       file format with --output: pdf (the default), png, ps,\n"
+         "                        pwg (PWG raster) or cups-raster (CUPS raster, .ras); the\n"
+         "                        rasters are 1-bit black, as a thermal printer receives them\n"
          "  --dpi N               resolution of the file printer (default 300)\n"
+         "  --print-format auto|pdf|raster\n"
+         "                        how labels travel to the print queues: auto (the default)\n"
+         "                        sends the raster a label printer's driver takes (CUPS raster\n"
+         "                        for CUPS's label drivers, PWG raster for driverless printers)\n"
+         "                        and PDF to every other queue; pdf or raster for every queue\n"
          "  --job lab|result|lab3050|file\n"
          "                        run a button job without the window\n"
          "  --explain             print the decoded request and what it would do; print nothing\n"
-         "  --list-printers       the printers as the program sees them\n"
+         "  --list-printers       the printers as the program sees them, with the format\n"
+         "                        each one gets and why\n"
          "  --help, --version\n"
          "\n"
          "CUPS_SERVER names the print server; ZENTAVO_CUPS_TIMEOUT the seconds each of its\n"
-         "answers may take (default 30).\n";
+         "answers may take (default 30). A queue's option zentavo-print-format=auto|pdf|raster\n"
+         "(lpoptions -p QUEUE -o zentavo-print-format=pdf) chooses its format when\n"
+         "--print-format does not.\n";
 }
 
 ProgramOptions ParseProgramArguments(const std::vector<std::string>& args) {
   ProgramOptions o;
   bool haveRequest = false;
   bool optionsEnded = false;
-  bool formatGiven = false, dpiGiven = false;
+  bool formatGiven = false, dpiGiven = false, printFormatGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool looksLikeOption = a.size() > 2 && a.compare(0, 2, "--") == 0;
@@ -87,8 +100,17 @@ ProgramOptions ParseProgramArguments(const std::vector<std::string>& args) {
     } else if (name == "format") {
       o.format = takeValue();
       formatGiven = true;
-      if (o.format != "pdf" && o.format != "png" && o.format != "ps")
-        throw UsageError("--format is pdf, png or ps, not \"" + o.format + "\"");
+      try {
+        ParseFileFormat(o.format);
+      } catch (const std::runtime_error&) {
+        throw UsageError("--format is " + FileFormatNames() + ", not \"" + o.format + "\"");
+      }
+    } else if (name == "print-format") {
+      const std::string word = takeValue();
+      const auto request = ParsePrintFormatRequest(word);
+      if (!request) throw UsageError("--print-format is auto, pdf or raster, not \"" + word + "\"");
+      o.printFormat = *request;
+      printFormatGiven = true;
     } else if (name == "dpi") {
       o.dpi = ParseDpi(takeValue());
       dpiGiven = true;
@@ -115,6 +137,8 @@ ProgramOptions ParseProgramArguments(const std::vector<std::string>& args) {
   }
   if ((formatGiven || dpiGiven) && !o.outputDir)
     throw UsageError("--format and --dpi describe the files of --output; give --output DIR too");
+  if (printFormatGiven && o.outputDir)
+    throw UsageError("--print-format is for print queues; the files of --output take --format");
   return o;
 }
 

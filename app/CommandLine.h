@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "print/PrintFormat.h"
+
 namespace zentavo {
 
 struct UsageError : std::runtime_error {
@@ -19,6 +21,8 @@ struct ProgramOptions {
   std::optional<std::string> outputDir;
   std::string format = "pdf";
   int dpi = 300;
+  // How drawn pages travel to the print queues (auto: per queue).
+  PrintFormatRequest printFormat = PrintFormatRequest::Auto;
   std::optional<ButtonJob> job;
   bool explain = false;
   bool listPrinters = false;

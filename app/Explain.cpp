@@ -50,10 +50,11 @@ std::string LabelList(const std::vector<LabelPlan>& plans) {
 
 }  // namespace
 
-std::string JsonString(const std::string& cp1254Text) {
+std::string JsonString(const std::string& cp1254Text) { return JsonUtf8String(cp1254::ToUtf8(cp1254Text)); }
+
+std::string JsonUtf8String(const std::string& utf8) {
   static const char kHex[] = "0123456789abcdef";
   std::string out = "\"";
-  const std::string utf8 = cp1254::ToUtf8(cp1254Text);
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const char c = utf8[i];
     // Controls as escapes, the C1 controls too: the code page's unassigned
@@ -74,7 +75,8 @@ std::string JsonString(const std::string& cp1254Text) {
   return out + "\"";
 }
 
-std::string ExplainRequest(const std::string& requestText, std::optional<ButtonJob> job) {
+std::string ExplainRequest(const std::string& requestText, std::optional<ButtonJob> job,
+                           const PrintingExplainer& printing) {
   if (!job && DispatchFor(requestText) == Dispatch::Automatic) job = ButtonJob::Lab3050;
   std::string json = "{\n";
   json += "  \"request\": " + JsonString(requestText) + ",\n";
@@ -85,7 +87,10 @@ std::string ExplainRequest(const std::string& requestText, std::optional<ButtonJ
   json += "    \"$\": " + FieldList(requestText, '$') + "\n";
   json += "  },\n";
   json += std::string("  \"job\": ") + (job ? "\"" + std::string(JobName(*job)) + "\"" : "null") + ",\n";
-  json += "  \"labels\": " + LabelList(job ? PlanLabels(*job, requestText) : std::vector<LabelPlan>{}) + "\n";
+  const std::vector<LabelPlan> plans = job ? PlanLabels(*job, requestText) : std::vector<LabelPlan>{};
+  // Only labels that would print ask the print system anything.
+  if (printing && !plans.empty()) json += "  \"printing\": " + printing(plans) + ",\n";
+  json += "  \"labels\": " + LabelList(plans) + "\n";
   json += "}\n";
   return json;
 }

@@ -73,6 +73,7 @@ void TForm1::PrintLabels(ButtonJob job) {
     ~Installed() { printers.SetDocumentFinisher(nullptr); }
   } installed{SharedPrinterList()};
   installed.printers.SetDocumentFinisher(&finisher);
+  if (!options_.outputDir) installed.printers.SetPrintFormat(options_.printFormat);
   int failed = 0;
   auto reportFailure = [&](const std::string& document, const std::string& message) {
     // A label that did not print is the report engine's error, boxed as the

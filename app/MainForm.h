@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/ErrorReporter.h"
@@ -45,6 +46,11 @@ class TForm1 {
   // The label templates, loaded when the window is created; the last two
   // belong to the window but no job uses them.
   std::unique_ptr<TfrxReport> LabBarkod, SonucBarkodu, LabBarkod3050, RaporODYO, frxReport1;
+
+  // How the labels of `plans` would travel (zentavo --explain): for each
+  // printer they name, the queue that takes them, the format and why, as a
+  // JSON array.
+  std::string ExplainPrinting(const std::vector<struct LabelPlan>& plans);
 
   const std::string& RequestText() const { return requestText_; }
   bool JobStarted() const { return jobStarted_; }

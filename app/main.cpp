@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Explain.h"
+#include "app/LabelPlan.h"
 #include "app/MainForm.h"
 #include "platform/CupsQueues.h"
 #include "platform/Escaping.h"
@@ -17,10 +18,13 @@ namespace {
 
 using namespace zentavo;
 
-int ListPrinters() {
+// One line a queue: name, description, "(default)" or nothing, and the
+// format its labels travel in with the reason.
+int ListPrinters(const ProgramOptions& options) {
+  TfrxPrinters& printers = SharedPrinterList();
   // "No printers" only when the print server said so, not when it could not
   // be asked.
-  if (const TfrxPrinters& printers = SharedPrinterList(); !printers.HasSystemPrinters()) {
+  if (!printers.HasSystemPrinters()) {
     if (!printers.NoPrintersReason().empty()) {
       std::fprintf(stderr, "zentavo: %s\n", EscapeControls(printers.NoPrintersReason()).c_str());
       return 1;
@@ -28,9 +32,23 @@ int ListPrinters() {
     std::printf("no printers\n");
     return 0;
   }
+  printers.SetPrintFormat(options.printFormat);
   const auto queues = ListPrintQueues();
-  for (const PrintQueue& q : queues)
-    std::printf("%s\t%s%s\n", q.name.c_str(), q.description.c_str(), q.isDefault ? "\t(default)" : "");
+  for (const PrintQueue& q : queues) {
+    std::string format = "not available: its settings could not be read";
+    if (const int index = printers.FindPrinter(q.name); index >= 0) {
+      TfrxCustomPrinter& p = printers.PrinterAt(index);
+      try {
+        p.LoadSettings();
+        if (auto* queue = dynamic_cast<TfrxPrinter*>(&p); queue != nullptr && p.SettingsLoaded)
+          format = DescribePrintFormat(queue->FormatChoice());
+      } catch (const std::exception& e) {
+        format = std::string("not available: ") + e.what();
+      }
+    }
+    std::printf("%s\t%s\t%s\t%s\n", EscapeControls(q.name).c_str(), EscapeControls(q.description).c_str(),
+                q.isDefault ? "(default)" : "", EscapeControls(format).c_str());
+  }
   return 0;
 }
 
@@ -43,7 +61,7 @@ int Run(const ProgramOptions& options) {
     std::printf("zentavo %s\n", ZENTAVO_VERSION);
     return 0;
   }
-  if (options.listPrinters) return ListPrinters();
+  if (options.listPrinters) return ListPrinters(options);
   for (const std::string& extra : options.ignoredArguments)
     std::fprintf(stderr, "zentavo: ignoring the extra argument \"%s\" (the request is one argument)\n",
                  zentavo::EscapeControls(extra).c_str());
@@ -57,7 +75,9 @@ int Run(const ProgramOptions& options) {
   TForm1 form(options, *ui);
   if (options.explain) {
     form.DecodeRequestOnce();
-    std::printf("%s", ExplainRequest(form.RequestText(), options.job).c_str());
+    std::printf("%s", ExplainRequest(form.RequestText(), options.job, [&form](const std::vector<LabelPlan>& plans) {
+                        return form.ExplainPrinting(plans);
+                      }).c_str());
     return 0;
   }
   if (options.job) {

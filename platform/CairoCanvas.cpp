@@ -313,6 +313,105 @@ Rgb CairoCanvas::PixelAt(int x, int y) {
   return Rgb{over((pixel >> 16) & 0xFF), over((pixel >> 8) & 0xFF), over(pixel & 0xFF)};
 }
 
+namespace {
+
+// Luminance of a premultiplied pixel composited over white, 0 .. 255.
+struct OverWhite {
+  std::uint8_t r, g, b;
+  int Luminance() const { return (r * 299 + g * 587 + b * 114 + 500) / 1000; }
+};
+
+OverWhite Composite(std::uint32_t pixel) {
+  const std::uint32_t a = pixel >> 24;
+  auto over = [a](std::uint32_t c) { return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, c + 255 - a)); };
+  return {over((pixel >> 16) & 0xFF), over((pixel >> 8) & 0xFF), over(pixel & 0xFF)};
+}
+
+}  // namespace
+
+RasterRows CairoCanvas::ReadRaster(const RasterPageLayout& layout, bool quarterTurn) {
+  if (impl_->format != Format::Image) throw std::logic_error("Only an image has pixels");
+  if (layout.width <= 0 || layout.height <= 0 || layout.width > 32767 || layout.height > 32767)
+    throw std::invalid_argument("Raster page size out of range");
+  cairo_surface_flush(impl_->surface);
+  const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
+  const int stride = cairo_image_surface_get_stride(impl_->surface);
+  const int imageW = Width(), imageH = Height();
+  // The upright sheet's size in dots.
+  const int uprightW = quarterTurn ? imageH : imageW;
+  const int uprightH = quarterTurn ? imageW : imageH;
+  auto pixelAt = [&](int ux, int uy) {
+    // A landscape page is the sheet turned a quarter counter-clockwise (its
+    // top edge at the page's left); turned back, the page's top-left corner
+    // is the sheet's top-right one.
+    const int x = quarterTurn ? uy : ux;
+    const int y = quarterTurn ? imageH - 1 - ux : uy;
+    return *reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4);
+  };
+
+  RasterRows rows;
+  rows.width = layout.width;
+  rows.height = layout.height;
+  rows.colors = layout.colors;
+  rows.bytesPerLine = RasterBytesPerLine(layout.colors, layout.width);
+  // Every dot starts white; only what was drawn is written.
+  const bool inkCounts = layout.colors == RasterColors::Black1 || layout.colors == RasterColors::Black8;
+  rows.data.assign(static_cast<std::size_t>(rows.bytesPerLine) * static_cast<std::size_t>(rows.height),
+                   inkCounts ? 0 : 255);
+  // The dots of the page that lie on the image.
+  const int x0 = std::max(0, -layout.left), x1 = std::min(layout.width, uprightW - layout.left);
+  const int y0 = std::max(0, -layout.top), y1 = std::min(layout.height, uprightH - layout.top);
+  auto put = [colors = layout.colors](unsigned char* out, int x, std::uint32_t pixel) {
+    // Most of a label is paper (opaque white, or nothing drawn at all) and
+    // most of the rest opaque black.
+    if (pixel == 0xFFFFFFFFu || (pixel >> 24) == 0) return;
+    if (pixel == 0xFF000000u && colors == RasterColors::Black1) {
+      out[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
+      return;
+    }
+    const OverWhite c = Composite(pixel);
+    switch (colors) {
+      case RasterColors::Black1:
+        if (c.Luminance() < 128) out[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
+        break;
+      case RasterColors::Black8: out[x] = static_cast<unsigned char>(255 - c.Luminance()); break;
+      case RasterColors::Gray8: out[x] = static_cast<unsigned char>(c.Luminance()); break;
+      case RasterColors::Rgb8:
+        out[3 * x] = c.r;
+        out[3 * x + 1] = c.g;
+        out[3 * x + 2] = c.b;
+        break;
+    }
+  };
+  for (int y = y0; y < y1; ++y) {
+    unsigned char* out = rows.data.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.bytesPerLine);
+    if (quarterTurn) {
+      for (int x = x0; x < x1; ++x) put(out, x, pixelAt(layout.left + x, layout.top + y));
+    } else if (layout.colors == RasterColors::Black1) {
+      // The thermal printer's page, the common case: eight dots a byte.
+      const auto* in = reinterpret_cast<const std::uint32_t*>(
+                           data + static_cast<std::ptrdiff_t>(layout.top + y) * stride) + layout.left;
+      for (int x = x0; x < x1;) {
+        unsigned char byte = out[x >> 3];
+        const int end = std::min(x1, (x | 7) + 1);
+        for (; x < end; ++x) {
+          const std::uint32_t p = in[x];
+          const bool dot = p == 0xFF000000u ||
+                           (p != 0xFFFFFFFFu && (p >> 24) != 0 && Composite(p).Luminance() < 128);
+          byte |= static_cast<unsigned char>(dot ? 0x80 >> (x & 7) : 0);
+        }
+        out[(x - 1) >> 3] = byte;
+      }
+    } else {
+      // Upright, a raster row is an image row.
+      const auto* in = reinterpret_cast<const std::uint32_t*>(
+                           data + static_cast<std::ptrdiff_t>(layout.top + y) * stride) + layout.left;
+      for (int x = x0; x < x1; ++x) put(out, x, in[x]);
+    }
+  }
+  return rows;
+}
+
 void CairoCanvas::OnSave() { cairo_save(impl_->cr); }
 void CairoCanvas::OnRestore() { cairo_restore(impl_->cr); }
 

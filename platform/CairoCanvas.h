@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/Canvas.h"
+#include "platform/Raster.h"
 
 namespace zentavo {
 
@@ -64,6 +65,12 @@ class CairoCanvas final : public Canvas {
   void WritePng(const std::string& path);
   void WritePng(const ByteSink& sink);
   std::string EncodePng();
+  // Images only: the dots of a raster page cut from this image as `layout`
+  // says. The image is the sheet upright, or with `quarterTurn` a landscape
+  // page that the raster turns upright (the page's left edge becomes the
+  // raster's top). Colours are composited over white; 1-bit black is a threshold at
+  // half brightness, never dithered, so the dots drawn are the dots printed.
+  RasterRows ReadRaster(const RasterPageLayout& layout, bool quarterTurn = false);
   // The colour at a pixel, composited over white; alpha separately.
   Rgb PixelAt(int x, int y);
   int AlphaAt(int x, int y);

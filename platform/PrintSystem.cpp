@@ -30,4 +30,9 @@ std::unique_ptr<PrinterBackend> CreateCupsBackend() {
   return std::unique_ptr<PrinterBackend>(PrintSystem().createBackend());
 }
 
+std::unique_ptr<RasterEncoder> CreateRasterFileEncoder(DocumentFormat format, RasterMode mode,
+                                                       RasterEncoder::ByteSink sink) {
+  return std::unique_ptr<RasterEncoder>(PrintSystem().createRasterFileEncoder(format, mode, std::move(sink)));
+}
+
 }  // namespace zentavo

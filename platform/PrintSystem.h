@@ -8,6 +8,7 @@
 
 #include "platform/CupsQueues.h"
 #include "platform/PrinterBackend.h"
+#include "platform/Raster.h"
 
 namespace zentavo {
 
@@ -17,6 +18,7 @@ struct PrintSystemEntries {
   std::vector<PrintJob> (*listJobs)();
   std::vector<std::string> (*jobAttributes)(int jobId);
   PrinterBackend* (*createBackend)();
+  RasterEncoder* (*createRasterFileEncoder)(DocumentFormat format, RasterMode mode, RasterEncoder::ByteSink sink);
 };
 
 inline constexpr const char* kPrintSystemModule = "zentavo-cups.so";

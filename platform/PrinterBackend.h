@@ -1,6 +1,6 @@
 // What the printer layer needs of the platform's print system: the queues,
-// what each can do (resolution, media with margins, sources, duplex), and
-// documents streamed into a queue.
+// what each can do (resolution, media with margins, sources, duplex, what its
+// driver takes), and documents streamed into a queue.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/CupsQueues.h"
+#include "platform/Raster.h"
 
 namespace zentavo {
 
@@ -35,7 +36,37 @@ struct QueueCapabilities {
   bool duplex = false;
   bool customSizes = false;  // takes any size within its range as Custom.WxHmm
   bool acceptsPdf = false;   // drawn pages can go to it (raw queues cannot)
+
+  // What its driver takes, for the choice between PDF and raster
+  // (print/PrintFormat.h). `driver`: the program its PPD names for what it
+  // takes first, e.g. "rastertolabel"; empty without one.
+  std::string driver;
+  bool hasPpd = false;
+  bool driverTakesCupsRaster = false;  // a filter of its PPD starts from CUPS raster
+  bool driverless = false;             // the printer itself takes PWG raster (IPP Everywhere)
+  // The raster to draw for it: colours and resolution as its driver asks for
+  // them by default. Nothing when it takes no raster, or one we do not draw
+  // (then `rasterProblem` says which).
+  std::optional<RasterMode> raster;
+  std::string rasterProblem;
+  // Our own option of the queue, "zentavo-print-format" (auto, pdf or raster),
+  // as the user's or the system's lpoptions give it; empty when not set.
+  std::string formatOption;
 };
+
+// One filter of a PPD as libcups lists it, e.g. "application/vnd.cups-raster
+// 50 rastertolabel": the type its program starts from, and the program ("-"
+// when the printer takes that type as it is).
+struct DriverFilter {
+  std::string source;
+  std::string program;
+};
+// Nothing when the line lacks a type, a whole-number cost or a program.
+std::optional<DriverFilter> ParseDriverFilter(std::string_view line);
+
+// The queue option a clinic's administrator sets to choose the format of a
+// queue's documents (lpoptions -p QUEUE -o zentavo-print-format=pdf).
+inline constexpr const char* kPrintFormatOption = "zentavo-print-format";
 
 struct JobOptions {
   std::string media;    // a MediaSize name or "Custom.WxHmm"
@@ -63,10 +94,17 @@ class PrinterBackend {
   virtual std::string DefaultQueue() = 0;
   // Nothing when the queue cannot be asked.
   virtual std::optional<QueueCapabilities> Capabilities(const std::string& queue) = 0;
-  // `format` is a MIME type: "application/pdf", or "application/vnd.cups-raw".
+  // `format` is a MIME type: "application/pdf", "application/vnd.cups-raster",
+  // "image/pwg-raster", or "application/vnd.cups-raw".
   virtual std::unique_ptr<SpoolDocument> StartDocument(const std::string& queue, const std::string& title,
                                                        const std::string& format,
                                                        const JobOptions& options) = 0;
+  // Raster pages for `queue` in `format` (CupsRaster or PwgRaster), each page
+  // headed as the queue's driver reads it (resolution, colours, size,
+  // darkness and speed at the queue's defaults), written into `sink`. Throws
+  // when the queue takes no raster of that format.
+  virtual std::unique_ptr<RasterEncoder> CreateRasterEncoder(const std::string& queue, DocumentFormat format,
+                                                             RasterEncoder::ByteSink sink);
   // Why the last request did not reach the print server (it cannot be
   // reached, or did not answer in time), naming the server; empty when it
   // answered. Tells "no queues" from "no server" after an empty Queues().

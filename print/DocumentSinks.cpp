@@ -1,6 +1,7 @@
 // Document sinks: the print queue, the file printer, the recording printer.
 #include "print/DocumentSinks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -19,9 +20,9 @@ class SpoolSink final : public DocumentSink {
       : start_(start),
         spool_(backend.StartDocument(start.queue, start.name, "application/pdf", start.options)) {}
 
-  Canvas& BeginPage(int, int, double widthMm, double heightMm) override {
+  Canvas& BeginPage(const PageGeometry& page) override {
     // The PDF page is the sheet exactly, not the sheet rounded to whole dots.
-    const PaperSize paper{widthMm, heightMm};
+    const PaperSize paper{page.widthMm, page.heightMm};
     if (!canvas_) {
       canvas_ = CairoCanvas::CreateDocument(
           CairoCanvas::Format::Pdf, [this](std::string_view bytes) { spool_->Write(bytes); }, paper,
@@ -47,14 +48,107 @@ class SpoolSink final : public DocumentSink {
   std::unique_ptr<CairoCanvas> canvas_;
 };
 
-const char* Extension(FileFormat f) {
-  switch (f) {
-    case FileFormat::Pdf: return "pdf";
-    case FileFormat::Png: return "png";
-    case FileFormat::PostScript: return "ps";
+// Pages drawn onto an image at the raster's resolution and handed to the
+// encoder, `copies` times each (a raster carries every copy itself: no filter
+// of the queue makes copies of it). The last page waits for Finish, which the
+// document finisher runs on its own thread, so a label's dots are read and
+// encoded while the next label is laid out; one page waits at most.
+class RasterPages {
+ public:
+  RasterPages(std::unique_ptr<RasterEncoder> encoder, RasterMode mode, int copies)
+      : encoder_(std::move(encoder)), mode_(mode), copies_(std::max(1, copies)) {}
+
+  Canvas& BeginPage(const PageGeometry& page) {
+    drawing_ = {page, CairoCanvas::CreateImage(page.width, page.height, mode_.dpiY, CanvasKind::Printer)};
+    // A thermal printer's dot is black or white: edges are drawn whole, never
+    // smoothed into grey that a threshold would then move by a dot.
+    if (mode_.colors == RasterColors::Black1) drawing_.image->SetAntialias(false);
+    return *drawing_.image;
   }
+
+  void EndPage() {
+    if (!drawing_.image) return;
+    Encode(waiting_);
+    waiting_ = std::move(drawing_);
+  }
+
+  void Finish() {
+    Encode(waiting_);
+    encoder_->Finish();
+  }
+
+ private:
+  struct Page {
+    PageGeometry geometry;
+    std::unique_ptr<CairoCanvas> image;
+  };
+
+  void Encode(Page& page) {
+    if (!page.image) return;
+    // The driver sees the sheet upright, as it is fed.
+    const PageGeometry& g = page.geometry;
+    const double uprightW = g.landscape ? g.heightMm : g.widthMm;
+    const double uprightH = g.landscape ? g.widthMm : g.heightMm;
+    RasterRows rows;
+    for (int copy = 0; copy < copies_; ++copy) {
+      const RasterPageLayout layout = encoder_->BeginPage(uprightW, uprightH);
+      if (copy == 0) rows = page.image->ReadRaster(layout, g.landscape);
+      encoder_->WritePage(rows);
+    }
+    page.image.reset();
+  }
+
+  std::unique_ptr<RasterEncoder> encoder_;
+  RasterMode mode_;
+  int copies_;
+  Page drawing_, waiting_;
+};
+
+// A raster document whose bytes go into a spool document of the queue.
+class RasterSpoolSink final : public DocumentSink {
+ public:
+  RasterSpoolSink(PrinterBackend& backend, const DocumentStart& start)
+      : spool_(backend.StartDocument(start.queue, start.name, DocumentMimeType(start.format), SingleCopy(start))),
+        pages_(backend.CreateRasterEncoder(start.queue, start.format,
+                                           [this](std::string_view bytes) { spool_->Write(bytes); }),
+               start.raster, start.settings.copies) {}
+
+  Canvas& BeginPage(const PageGeometry& page) override { return pages_.BeginPage(page); }
+  void EndPage() override { pages_.EndPage(); }
+  void Finish() override {
+    pages_.Finish();
+    spool_->Finish();
+  }
+  void Abort() override { spool_->Cancel(); }
+
+ private:
+  static JobOptions SingleCopy(const DocumentStart& start) {
+    JobOptions o = start.options;
+    o.copies = 1;
+    return o;
+  }
+  std::unique_ptr<SpoolDocument> spool_;  // before the pages, whose bytes it takes
+  RasterPages pages_;
+};
+
+struct FileFormatRow {
+  FileFormat format;
+  const char* name;
+  const char* extension;
+};
+constexpr FileFormatRow kFileFormats[] = {
+    {FileFormat::Pdf, "pdf", "pdf"},           {FileFormat::Png, "png", "png"},
+    {FileFormat::PostScript, "ps", "ps"},      {FileFormat::PwgRaster, "pwg", "pwg"},
+    {FileFormat::CupsRaster, "cups-raster", "ras"},
+};
+
+const char* Extension(FileFormat f) {
+  for (const FileFormatRow& row : kFileFormats)
+    if (row.format == f) return row.extension;
   return "pdf";
 }
+
+bool IsRaster(FileFormat f) { return f == FileFormat::PwgRaster || f == FileFormat::CupsRaster; }
 
 // Every document of the file printer is written whole or not at all: a file
 // that could not be written completely (a full disk) is removed, earlier
@@ -68,14 +162,27 @@ class FileSink final : public DocumentSink {
     if (!done_) Abort();
   }
 
-  Canvas& BeginPage(int width, int height, double widthMm, double heightMm) override {
+  Canvas& BeginPage(const PageGeometry& page) override {
     return Guarded([&]() -> Canvas& {
       ++page_;
       if (format_ == FileFormat::Png) {
-        image_ = CairoCanvas::CreateImage(width, height, start_.resolution.y, CanvasKind::Printer);
+        image_ = CairoCanvas::CreateImage(page.width, page.height, start_.resolution.y, CanvasKind::Printer);
         return *image_;
       }
-      const PaperSize paper{widthMm, heightMm};
+      if (IsRaster(format_)) {
+        if (!raster_) {
+          file_ = std::make_unique<OutputFile>(OutputFile::CreateUnique(dir_, start_.name, Extension(format_)));
+          // The file printer imitates a thermal printer: 1-bit black at its resolution.
+          const RasterMode mode{RasterColors::Black1, start_.resolution.x, start_.resolution.y};
+          raster_ = std::make_unique<RasterPages>(
+              CreateRasterFileEncoder(
+                  format_ == FileFormat::PwgRaster ? DocumentFormat::PwgRaster : DocumentFormat::CupsRaster, mode,
+                  [file = file_.get()](std::string_view bytes) { file->Write(bytes); }),
+              mode, 1);
+        }
+        return raster_->BeginPage(page);
+      }
+      const PaperSize paper{page.widthMm, page.heightMm};
       if (!document_) {
         file_ = std::make_unique<OutputFile>(OutputFile::CreateUnique(dir_, start_.name, Extension(format_)));
         document_ = CairoCanvas::CreateDocument(
@@ -89,6 +196,10 @@ class FileSink final : public DocumentSink {
   }
 
   void EndPage() override {
+    if (raster_) {
+      Guarded([&] { raster_->EndPage(); });
+      return;
+    }
     if (format_ != FileFormat::Png || !image_) return;
     Guarded([&] {
       // Later pages of one document carry their number; the first is the
@@ -109,6 +220,11 @@ class FileSink final : public DocumentSink {
         document_.reset();
         file_->Commit();
       }
+      if (raster_) {
+        raster_->Finish();
+        raster_.reset();
+        file_->Commit();
+      }
     });
     done_ = true;
     if (written_) {
@@ -122,6 +238,7 @@ class FileSink final : public DocumentSink {
     // The file goes before the canvas, whose last bytes then reach nothing.
     if (file_) file_->Abort();
     document_.reset();
+    raster_.reset();
     image_.reset();
     for (const std::string& p : pngs_) std::remove(p.c_str());
     pngs_.clear();
@@ -146,6 +263,7 @@ class FileSink final : public DocumentSink {
   std::function<void(const std::string&)> written_;
   std::unique_ptr<OutputFile> file_;
   std::unique_ptr<CairoCanvas> document_;
+  std::unique_ptr<RasterPages> raster_;
   std::unique_ptr<CairoCanvas> image_;
   std::vector<std::string> pngs_;
   int page_ = 0;
@@ -161,14 +279,21 @@ std::string Number(double v) {
 }  // namespace
 
 std::unique_ptr<DocumentSink> CreateSpoolSink(PrinterBackend& backend, const DocumentStart& start) {
-  return std::make_unique<SpoolSink>(backend, start);
+  if (start.format == DocumentFormat::Pdf) return std::make_unique<SpoolSink>(backend, start);
+  return std::make_unique<RasterSpoolSink>(backend, start);
 }
 
 FileFormat ParseFileFormat(const std::string& name) {
-  if (name == "pdf") return FileFormat::Pdf;
-  if (name == "png") return FileFormat::Png;
-  if (name == "ps") return FileFormat::PostScript;
-  throw std::runtime_error("Unknown file format \"" + name + "\": pdf, png or ps");
+  for (const FileFormatRow& row : kFileFormats)
+    if (name == row.name) return row.format;
+  throw std::runtime_error("Unknown file format \"" + name + "\": " + FileFormatNames());
+}
+
+std::string FileFormatNames() {
+  std::string names;
+  for (std::size_t i = 0; i < std::size(kFileFormats); ++i)
+    names += std::string(i == 0 ? "" : i + 1 == std::size(kFileFormats) ? " or " : ", ") + kFileFormats[i].name;
+  return names;
 }
 
 std::unique_ptr<TfrxPrinter> CreateFilePrinter(std::string dir, FileFormat format, int dpi,
@@ -192,8 +317,8 @@ std::unique_ptr<TfrxPrinter> CreateFilePrinter(std::string dir, FileFormat forma
 class RecordingSink final : public DocumentSink {
  public:
   RecordingSink(TfrxRecordingPrinter& printer, int dpi) : printer_(printer), dpi_(dpi) {}
-  Canvas& BeginPage(int width, int height, double, double) override {
-    printer_.pending_.push_back(CairoCanvas::CreateImage(width, height, dpi_, CanvasKind::Printer));
+  Canvas& BeginPage(const PageGeometry& page) override {
+    printer_.pending_.push_back(CairoCanvas::CreateImage(page.width, page.height, dpi_, CanvasKind::Printer));
     return *printer_.pending_.back();
   }
   void EndPage() override {}

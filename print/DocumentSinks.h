@@ -1,5 +1,5 @@
-// Where drawn pages go: PDF streamed into a print queue, files for --output,
-// and the record a test reads back.
+// Where drawn pages go: PDF or raster streamed into a print queue, files for
+// --output, and the record a test reads back.
 #pragma once
 
 #include <functional>
@@ -11,13 +11,19 @@
 
 namespace zentavo {
 
-// PDF pages at the printer's resolution, submitted as one job when finished.
+// Pages at the printer's resolution in the document's format (PDF, or the
+// raster the queue's driver takes), submitted as one job when finished.
 std::unique_ptr<DocumentSink> CreateSpoolSink(PrinterBackend& backend, const DocumentStart& start);
 
-enum class FileFormat { Pdf, Png, PostScript };
+// Files of --output. The raster files hold each page as a thermal printer at
+// the file printer's resolution receives it: 1-bit black, thresholded.
+enum class FileFormat { Pdf, Png, PostScript, PwgRaster, CupsRaster };
 
-// "pdf", "png", "ps"; throws for anything else.
+// "pdf", "png", "ps", "pwg" (PWG raster, .pwg), "cups-raster" (CUPS raster,
+// .ras); throws for anything else.
 FileFormat ParseFileFormat(const std::string& name);
+// "pdf, png, ps, pwg or cups-raster".
+std::string FileFormatNames();
 
 // The file printer: every document becomes a file in `dir` named after it
 // (PNG: one file per page), never overwriting. Any size, no unprintable

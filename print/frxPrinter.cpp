@@ -125,7 +125,8 @@ void TfrxPrinter::LoadSettings() {
     settings_.paperSize = papers_.empty() ? kCustomPaperSize : papers_.front().number;
   }
 
-  if (caps_.acceptsPdf) ReadDeviceMetrics();
+  format_ = ChoosePrintFormat(caps_, formatRequest_);
+  if (TakesDrawnPages()) ReadDeviceMetrics();
   InitialPaperNumber = PaperNumber = settings_.paperSize;
   InitialSheetWidth = SheetWidth;
   InitialSheetHeight = SheetHeight;
@@ -182,6 +183,7 @@ void TfrxPrinter::ReadDeviceMetrics() {
   Resolution = {caps_.dpiX, caps_.dpiY};
   // A queue that takes PDF but names no resolution still prints what we send
   // at any resolution; 300 dpi keeps barcode modules whole on most devices.
+  // (A raster queue always names one: its raster's.)
   if (caps_.acceptsPdf && (Resolution.x == 0 || Resolution.y == 0)) Resolution = {300, 300};
   if (Resolution.x == 0 || Resolution.y == 0) throw std::runtime_error("Printer selected is not valid");
   const Sheet sheet = SheetFor(settings_);
@@ -207,9 +209,15 @@ void TfrxPrinter::RequireDrawing() const {
     throw std::runtime_error("Printer " + PrinterName + " cannot be used: " +
                              (why.empty() ? std::string("its settings could not be read") : why));
   }
-  if (!caps_.acceptsPdf)
+  if (!TakesDrawnPages())
     throw std::runtime_error("Printer " + PrinterName +
                              " is a raw queue: it takes raw printer data only, not drawn pages");
+  if (!format_.format) throw std::runtime_error("Printer " + PrinterName + " takes no drawn pages: " + format_.why);
+}
+
+void TfrxPrinter::SetPrintFormat(PrintFormatRequest request) {
+  formatRequest_ = request;
+  if (SettingsLoaded) format_ = ChoosePrintFormat(caps_, formatRequest_);
 }
 
 void TfrxPrinter::SelectViewPaper(int paperNumber, double width, double height, bool landscape) {
@@ -270,27 +278,27 @@ JobOptions TfrxPrinter::JobOptionsFor(const DeviceSettings& s) const {
   return o;
 }
 
-TfrxPrinter::PageSize TfrxPrinter::CurrentPageSize() const {
+PageGeometry TfrxPrinter::CurrentPage() const {
   const Sheet sheet = SheetFor(settings_);
   return {std::max(1, RoundTiesEven(sheet.width / kMmPerInch * Resolution.x)),
-          std::max(1, RoundTiesEven(sheet.height / kMmPerInch * Resolution.y)), sheet.width, sheet.height};
+          std::max(1, RoundTiesEven(sheet.height / kMmPerInch * Resolution.y)), sheet.width, sheet.height,
+          settings_.orientation == DeviceSettings::kLandscape};
 }
 
 void TfrxPrinter::StartPrintDocument() {
   RequireDrawing();
   InDocument = true;
-  const PageSize page = CurrentPageSize();
+  const PageGeometry page = CurrentPage();
   // Report strings are Windows-1254; queues and file systems speak UTF-8.
   DocumentStart start{PrinterName, cp1254::ToUtf8(DocumentName), settings_, JobOptionsFor(settings_), Resolution,
-                      page.width, page.height};
+                      page.width, page.height, *format_.format, caps_.raster.value_or(RasterMode{})};
   document_ = sinks_(start);
   pagesInDocument_ = 0;
 }
 
 void TfrxPrinter::StartPrintPage() {
   if (!document_) throw std::runtime_error(kCanvasDoesNotAllowDrawing);
-  const PageSize page = CurrentPageSize();
-  pageCanvas_ = &document_->BeginPage(page.width, page.height, page.widthMm, page.heightMm);
+  pageCanvas_ = &document_->BeginPage(CurrentPage());
   pageStarted_ = true;
 }
 
@@ -331,7 +339,7 @@ void TfrxPrinter::AbortPrintDocument() {
 
 void TfrxPrinter::StartRawJob() {
   if (backend_ == nullptr) throw std::runtime_error("Printer " + PrinterName + " takes no raw data");
-  if (SettingsLoaded && caps_.acceptsPdf)
+  if (SettingsLoaded && TakesDrawnPages())
     throw std::runtime_error("Printer " + PrinterName +
                              " is not a raw queue: raw printer data would print as text or be refused");
   rawJob_ = backend_->StartDocument(PrinterName, cp1254::ToUtf8(DocumentName), "application/vnd.cups-raw",
@@ -469,6 +477,11 @@ SharedList& Shared() {
 void TfrxPrinters::SetDocumentFinisher(DocumentFinisher* finisher) {
   for (auto& printer : printers_)
     if (auto* p = dynamic_cast<TfrxPrinter*>(printer.get())) p->SetDocumentFinisher(finisher);
+}
+
+void TfrxPrinters::SetPrintFormat(PrintFormatRequest request) {
+  for (auto& printer : printers_)
+    if (auto* p = dynamic_cast<TfrxPrinter*>(printer.get())) p->SetPrintFormat(request);
 }
 
 TfrxPrinters& SharedPrinterList() {

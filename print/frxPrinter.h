@@ -11,6 +11,7 @@
 
 #include "platform/PrinterBackend.h"
 #include "print/DeviceSettings.h"
+#include "print/PrintFormat.h"
 
 namespace zentavo {
 
@@ -88,13 +89,21 @@ class TfrxCustomPrinter {
   bool InDocument = false;
 };
 
+// A page as the printer draws it: device pixels at its resolution, and the
+// sheet in millimetres (documents take the exact sheet as their page size),
+// turned when the page is landscape (the sheet's upright size is then
+// heightMm x widthMm).
+struct PageGeometry {
+  int width = 0, height = 0;
+  double widthMm = 0, heightMm = 0;
+  bool landscape = false;
+};
+
 // Where a printer's drawn pages go: a print queue, files, or a test's record.
 class DocumentSink {
  public:
   virtual ~DocumentSink() = default;
-  // The page: device pixels at the printer's resolution, and the sheet in
-  // millimetres (documents take the exact sheet as their page size).
-  virtual Canvas& BeginPage(int width, int height, double widthMm, double heightMm) = 0;
+  virtual Canvas& BeginPage(const PageGeometry& page) = 0;
   virtual void EndPage() = 0;
   // Hands the document over; throws when it could not be.
   virtual void Finish() = 0;
@@ -109,11 +118,14 @@ struct DocumentStart {
   JobOptions options;       // the settings as the queue's job options
   TfrxResolution resolution;
   int width = 0, height = 0;  // first page, device pixels
+  DocumentFormat format = DocumentFormat::Pdf;
+  RasterMode raster;  // the raster's colours, for a raster format
 };
 
 // A queue of the print system (or anything that behaves like one: the files
-// of --output, the record of a test). Pages are drawn as PDF at the queue's
-// resolution.
+// of --output, the record of a test). Pages are drawn at the queue's
+// resolution and travel as PDF or as the raster its driver takes
+// (print/PrintFormat.h).
 class TfrxPrinter : public TfrxCustomPrinter {
  public:
   using SinkFactory = std::function<std::unique_ptr<DocumentSink>(const DocumentStart&)>;
@@ -147,6 +159,11 @@ class TfrxPrinter : public TfrxCustomPrinter {
   void SetDocumentFinisher(DocumentFinisher* finisher) { finisher_ = finisher; }
   // What the settings ask of the queue.
   JobOptions JobOptionsFor(const DeviceSettings& settings) const;
+  // The format asked for on the command line (Auto: the queue's option, then
+  // its driver decide). Applies from the next document on.
+  void SetPrintFormat(PrintFormatRequest request);
+  // The format the queue's documents travel in, and why (after LoadSettings).
+  const PrintFormatChoice& FormatChoice() const { return format_; }
 
  private:
   struct Sheet;
@@ -162,16 +179,16 @@ class TfrxPrinter : public TfrxCustomPrinter {
   Sheet SheetFor(const DeviceSettings& settings) const;
   void ReadDeviceMetrics();
   void RequireDrawing() const;
-  struct PageSize {
-    int width, height;          // device pixels
-    double widthMm, heightMm;   // the sheet
-  };
-  PageSize CurrentPageSize() const;
+  // Drawn pages can go to it in some format (raw queues take none).
+  bool TakesDrawnPages() const { return caps_.acceptsPdf || caps_.raster.has_value(); }
+  PageGeometry CurrentPage() const;
 
   PrinterBackend* backend_ = nullptr;
   CapabilitiesSource capabilities_;
   SinkFactory sinks_;
   QueueCapabilities caps_;
+  PrintFormatRequest formatRequest_ = PrintFormatRequest::Auto;
+  PrintFormatChoice format_;
   DeviceSettings settings_;
   std::vector<MediaPaper> papers_;
   std::vector<SourceBin> bins_;
@@ -226,6 +243,8 @@ class TfrxPrinters {
   // Every printer of the list hands its documents to `finisher` (null: each
   // hands them over itself).
   void SetDocumentFinisher(DocumentFinisher* finisher);
+  // Every printer of the list takes the format asked for on the command line.
+  void SetPrintFormat(PrintFormatRequest request);
   int Count() const { return static_cast<int>(printers_.size()); }
 
  private:

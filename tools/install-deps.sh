@@ -13,8 +13,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing
   clang libclang-rt-14-dev
-  # end-to-end tests: private spooler, output readers, barcode oracles, the window
-  cups-daemon cups-client poppler-utils zbar-tools zint libzint-dev
+  # end-to-end tests: private spooler with real drivers (cups carries rastertolabel
+  # and the sample label drivers, cups-filters and Ghostscript the PDF path,
+  # cups-ipp-utils ippeveprinter as a driverless printer), output readers,
+  # barcode oracles, the window
+  cups-daemon cups-client cups cups-filters ghostscript cups-ipp-utils
+  poppler-utils zbar-tools zint libzint-dev
   python3-zxing-cpp python3-pil
   xvfb dbus at-spi2-core python3 python3-pyatspi desktop-file-utils file
   # script engine oracles: Free Pascal and node for the differential tests (g++ comes with
@@ -30,6 +34,17 @@ done
 
 sudo=()
 [ "$(id -u)" = 0 ] || sudo=(sudo)
+# Installing must not start (or enable) any of the machine's services, the
+# machine's own cupsd above all: the tests start private ones. A policy that
+# refuses every start holds while apt runs, and goes with it, unless the
+# machine had one of its own.
+policy=/usr/sbin/policy-rc.d
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\n# Placed by zentavo tools/install-deps.sh while it installs: no service starts.\nexit 101\n' |
+    "${sudo[@]}" tee "$policy" >/dev/null
+  "${sudo[@]}" chmod 755 "$policy"
+  trap '"${sudo[@]}" rm -f "$policy"' EXIT
+fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,13 +1,16 @@
 // The print system over CUPS: capabilities from the destination's IPP
-// attributes, documents submitted as one job each.
+// attributes and its PPD, documents submitted as one job each.
 #include <cups/cups.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 #include "platform/Escaping.h"
 #include "platform/cups/Cups.h"
+#include "platform/cups/CupsPpd.h"
+#include "platform/cups/CupsRaster.h"
 
 namespace zentavo::cups {
 namespace {
@@ -106,6 +109,110 @@ void ReadSources(const Destination& d, QueueCapabilities& caps) {
   }
 }
 
+constexpr const char* kCupsRasterType = "application/vnd.cups-raster";
+constexpr const char* kPwgRasterType = "image/pwg-raster";
+
+// What a queue's driver takes, kept for the raster documents of the run.
+struct QueueDriver {
+  std::shared_ptr<QueuePpd> ppd;    // null without one
+  std::optional<RasterMode> raster;  // the raster drawn for it
+  bool cupsRaster = false;          // its PPD's driver starts from CUPS raster
+  bool pwgRaster = false;           // the printer takes PWG raster
+};
+
+// The raster of a driver that starts from raster, as its PPD's defaults ask
+// for it.
+void ReadPpdRaster(QueuePpd& ppd, QueueCapabilities& caps) {
+  const cups_page_header2_t header = ppd.DefaultHeader();
+  const std::optional<RasterColors> colors = HeaderColors(header);
+  if (!colors) {
+    caps.rasterProblem = DescribeHeaderColors(header);
+    return;
+  }
+  caps.raster = RasterMode{*colors, static_cast<int>(header.HWResolution[0]), static_cast<int>(header.HWResolution[1])};
+}
+
+// A driverless printer without a PPD: the PWG raster types it lists, black
+// and grey first for a printer that does not print in colour by default.
+void ReadPwgRaster(const Destination& d, QueueCapabilities& caps) {
+  const std::vector<std::string> types = d.Keywords("pwg-raster-document-type");
+  std::string colorMode;
+  if (ipp_attribute_t* a = d.Default("print-color-mode"))
+    if (const char* s = ippGetString(a, 0, nullptr)) colorMode = s;
+  static constexpr RasterColors kMonochrome[] = {RasterColors::Black1, RasterColors::Gray8, RasterColors::Black8,
+                                                 RasterColors::Rgb8};
+  static constexpr RasterColors kColour[] = {RasterColors::Rgb8, RasterColors::Gray8, RasterColors::Black8,
+                                             RasterColors::Black1};
+  const auto& preference = colorMode == "color" ? kColour : kMonochrome;
+  std::optional<RasterColors> chosen;
+  for (RasterColors wanted : preference)
+    for (const std::string& t : types)
+      if (!chosen && PwgTypeColors(t) == wanted) chosen = wanted;
+  ipp_attribute_t* res = d.Supported("pwg-raster-document-resolution");
+  int x = 0, y = 0;
+  if (res != nullptr && ippGetValueTag(res) == IPP_TAG_RESOLUTION) {
+    ipp_res_t units;
+    x = ippGetResolution(res, 0, &y, &units);
+    if (units == IPP_RES_PER_CM) {
+      x = static_cast<int>(x * 2.54 + 0.5);
+      y = static_cast<int>(y * 2.54 + 0.5);
+    }
+  }
+  if (!chosen || x <= 0 || y <= 0) {
+    std::string listed;
+    for (const std::string& t : types) listed += (listed.empty() ? "" : ", ") + t;
+    caps.rasterProblem = "PWG raster types " + (listed.empty() ? std::string("none") : listed) +
+                         (x <= 0 || y <= 0 ? " without a resolution" : "");
+    return;
+  }
+  caps.raster = RasterMode{*chosen, x, y};
+}
+
+// Reads what the queue's driver takes into `caps` and returns it for the
+// raster documents.
+QueueDriver ReadDriver(CupsServer& server, const Destination& d, const std::string& queue, QueueCapabilities& caps) {
+  QueueDriver driver;
+  if (const char* option = cupsGetOption(kPrintFormatOption, d.dest()->num_options, d.dest()->options))
+    caps.formatOption = option;
+  try {
+    driver.ppd = QueuePpd::Fetch(server, queue);
+  } catch (const ServerFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    // A PPD that cannot be read leaves the queue to PDF, saying why.
+    caps.rasterProblem = e.what();
+  }
+  if (driver.ppd) {
+    caps.hasPpd = true;
+    for (const DriverFilter& f : driver.ppd->Filters()) {
+      if (f.source == kCupsRasterType && !caps.driverTakesCupsRaster) {
+        caps.driverTakesCupsRaster = true;
+        caps.driver = f.program;
+      } else if (f.source == kPwgRasterType && f.program == "-") {
+        // The PPD CUPS writes for a driverless printer passes PWG raster on.
+        caps.driverless = true;
+      }
+    }
+    try {
+      if (caps.driverTakesCupsRaster || caps.driverless) ReadPpdRaster(*driver.ppd, caps);
+    } catch (const std::exception& e) {
+      caps.rasterProblem = e.what();
+    }
+  } else if (!caps.media.empty() && Contains(d.Keywords("document-format"), kPwgRasterType)) {
+    caps.driverless = true;
+    ReadPwgRaster(d, caps);
+  }
+  driver.raster = caps.raster;
+  driver.cupsRaster = caps.driverTakesCupsRaster && driver.ppd != nullptr;
+  driver.pwgRaster = caps.driverless;
+  // Drawn pages go at the raster's resolution, whatever the queue reports.
+  if (caps.raster) {
+    caps.dpiX = caps.raster->dpiX;
+    caps.dpiY = caps.raster->dpiY;
+  }
+  return driver;
+}
+
 // Submits the whole document at once, so a document that fails while it is
 // drawn never leaves half a job in the queue.
 class CupsDocument final : public SpoolDocument {
@@ -198,10 +305,40 @@ class CupsBackend final : public PrinterBackend {
       // A raw queue lists every format but knows no media: drawn pages would
       // reach the device as PDF bytes it cannot print.
       caps.acceptsPdf = Contains(d.Keywords("document-format"), "application/pdf") && !caps.media.empty();
+      QueueDriver driver = ReadDriver(server_, d, queue, caps);
+      std::lock_guard drivers(driversMutex_);
+      drivers_[queue] = std::move(driver);
       return caps;
     } catch (const ServerFailure&) {
       return std::nullopt;
     }
+  }
+
+  std::unique_ptr<RasterEncoder> CreateRasterEncoder(const std::string& queue, DocumentFormat format,
+                                                     RasterEncoder::ByteSink sink) override {
+    QueueDriver driver;
+    {
+      std::unique_lock lock(driversMutex_);
+      auto it = drivers_.find(queue);
+      if (it == drivers_.end()) {
+        lock.unlock();
+        if (!Capabilities(queue)) throw std::runtime_error("Printer " + queue + " cannot be asked for its driver");
+        lock.lock();
+        it = drivers_.find(queue);
+      }
+      if (it != drivers_.end()) driver = it->second;
+    }
+    if (format == DocumentFormat::CupsRaster && driver.cupsRaster) {
+      std::shared_ptr<QueuePpd> ppd = driver.ppd;
+      return cups::CreateRasterEncoder(
+          format, [ppd](double w, double h) { return ppd->Header(w, h); }, std::move(sink));
+    }
+    if (format == DocumentFormat::PwgRaster && driver.pwgRaster && driver.raster) {
+      const RasterMode mode = *driver.raster;
+      return cups::CreateRasterEncoder(
+          format, [mode](double w, double h) { return PwgHeader(mode, w, h); }, std::move(sink));
+    }
+    return PrinterBackend::CreateRasterEncoder(queue, format, std::move(sink));
   }
 
   std::unique_ptr<SpoolDocument> StartDocument(const std::string& queue, const std::string& title,
@@ -216,6 +353,8 @@ class CupsBackend final : public PrinterBackend {
 
  private:
   CupsServer server_;
+  std::mutex driversMutex_;
+  std::map<std::string, QueueDriver> drivers_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 namespace zentavo::cups {
 namespace {
@@ -134,6 +135,53 @@ void CupsServer::ThrowIfFailed() {
     const std::string reason = vague ? ConnectFailure(ConnectMs()) : std::strerror(socketError);
     Fail("Cannot reach the print server " + name_ + ": " + reason);
   }
+}
+
+std::optional<std::string> CupsServer::Get(const std::string& resource, std::size_t limit) {
+  http_t* http = Connection();
+  httpClearFields(http);
+  if (httpGet(http, resource.c_str()) != 0) {
+    // A kept-alive connection the server has closed meanwhile: once more on a
+    // fresh one.
+    if (timedOut_) GiveUp();
+    Drop();
+    http = Connection();
+    httpClearFields(http);
+    if (httpGet(http, resource.c_str()) != 0) {
+      if (timedOut_) GiveUp();
+      Fail("Cannot reach the print server " + name_ + ": " + ConnectFailure(ConnectMs()));
+    }
+  }
+  http_status_t status;
+  while ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE) {
+  }
+  if (timedOut_) GiveUp();
+  if (status == HTTP_STATUS_ERROR) {
+    const int socketError = httpError(http);
+    Fail("Cannot reach the print server " + name_ + ": " +
+         (socketError != 0 ? std::strerror(socketError) : ConnectFailure(ConnectMs())));
+  }
+  if (status != HTTP_STATUS_OK) {
+    httpFlush(http);
+    if (timedOut_) GiveUp();
+    if (status == HTTP_STATUS_NOT_FOUND) return std::nullopt;
+    throw std::runtime_error("the print server " + name_ + " answered " + std::to_string(static_cast<int>(status)) +
+                             " " + httpStatus(status) + " for " + resource);
+  }
+  std::string body;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = httpRead2(http, buffer, sizeof buffer)) > 0) {
+    if (body.size() + static_cast<std::size_t>(n) > limit) {
+      Drop();  // the rest of the body is never read: the connection cannot be used again
+      throw std::runtime_error(resource + " of the print server " + name_ + " is longer than " +
+                               std::to_string(limit / (1024 * 1024)) + " MiB");
+    }
+    body.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (timedOut_) GiveUp();
+  if (n < 0) Fail("The print server " + name_ + " broke off " + resource + ": " + std::strerror(httpError(http)));
+  return body;
 }
 
 ipp_status_t CupsServer::FinishDocument(const std::string& queue) {

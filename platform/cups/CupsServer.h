@@ -6,7 +6,9 @@
 
 #include <cups/cups.h>
 
+#include <cstddef>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -56,6 +58,12 @@ class CupsServer {
   // had when none came, so a document the server never confirmed passed for
   // accepted: here a missing answer throws ServerFailure.
   ipp_status_t FinishDocument(const std::string& queue);
+
+  // The body of `resource` (e.g. "/printers/Q.ppd"), read over the bounded
+  // connection; nothing when the server has no such resource. Throws
+  // ServerFailure when the server did not answer, runtime_error when it
+  // refused or the body is longer than `limit` bytes.
+  std::optional<std::string> Get(const std::string& resource, std::size_t limit);
 
   // Why the last request did not reach the server; empty when it answered.
   const std::string& Problem() const { return problem_; }

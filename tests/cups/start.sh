@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Starts a private cupsd for the tests: its own configuration, spool, socket
 # and printcap under DIR, no network listener, jobs kept after printing so
-# tests can read back exactly what was submitted. The machine's own CUPS is
-# not touched (its printcap, /run/cups/printcap, included).
+# tests can read back exactly what was submitted. The label printers' drivers
+# write into device files under DIR/devices; a driverless label printer is
+# played by ippeveprinter on a loopback port, keeping what it receives in
+# DIR/ipp/spool. The machine's own CUPS is not touched (its printcap,
+# /run/cups/printcap, included).
 # Usage: start.sh DIR   (then: export CUPS_SERVER=DIR/cups.sock)
 set -euo pipefail
 dir=$(realpath -m "${1:?usage: start.sh DIR}")
@@ -14,9 +17,9 @@ if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
 fi
 "$here/stop.sh" "$dir" >/dev/null 2>&1 || true
 rm -rf "$dir"
-mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,state/certs,log}
+mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,state/certs,log,devices,ipp/spool}
 # cupsd drops to the lp user for its helpers; they need to reach the folders.
-chmod 755 "$dir" "$dir"/{etc,cache,state,log}
+chmod 755 "$dir" "$dir"/{etc,cache,state,log,devices}
 chmod 1770 "$dir/spool/tmp"
 chmod 710 "$dir/spool"
 if [ "$(id -u)" = 0 ]; then
@@ -81,6 +84,38 @@ if ! lpstat -h "$sock" -r >/dev/null 2>&1; then
   exit 1
 fi
 
-# Queues: raw, so the spool keeps each submitted document as it came.
-"$here/queues.sh" "$sock"
+# The driverless label printer. ippeveprinter registers with DNS-SD through
+# Avahi, which needs a D-Bus: a private bus of its own (no Avahi answers
+# there, so nothing is announced), never the machine's. It listens on the
+# loopback addresses only (-n localhost).
+ipp_uri=""
+if command -v ippeveprinter >/dev/null && command -v dbus-daemon >/dev/null; then
+  dbus-daemon --session --address="unix:path=$dir/ipp/bus" --nofork --nopidfile >"$dir/log/dbus.out" 2>&1 &
+  echo $! > "$dir/dbus.pid.bg"
+  for _ in $(seq 1 50); do [ -S "$dir/ipp/bus" ] && break; sleep 0.1; done
+  for _ in 1 2 3 4 5; do
+    port=$(( 20000 + RANDOM % 40000 ))
+    # A port something else already answers on is not ours to probe.
+    if (: <>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then continue; fi
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/ipp/bus" ippeveprinter -r off -n localhost -p "$port" -k \
+      -d "$dir/ipp/spool" -a "$here/driverless-label.conf" "Driverless label printer" >"$dir/log/ippeveprinter.out" 2>&1 &
+    echo $! > "$dir/ippeveprinter.pid.bg"
+    for _ in $(seq 1 50); do
+      if (: <>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        kill -0 "$(cat "$dir/ippeveprinter.pid.bg")" 2>/dev/null && ipp_uri="ipp://localhost:$port/ipp/print"
+        break
+      fi
+      kill -0 "$(cat "$dir/ippeveprinter.pid.bg")" 2>/dev/null || break  # the port was taken: another one
+      sleep 0.1
+    done
+    [ -n "$ipp_uri" ] && break
+  done
+  if [ -z "$ipp_uri" ]; then
+    echo "ippeveprinter did not start:" >&2
+    cat "$dir/log/ippeveprinter.out" >&2
+    exit 1
+  fi
+fi
+
+"$here/queues.sh" "$sock" "$dir" "$ipp_uri"
 echo "private cupsd on $sock"

@@ -24,11 +24,13 @@ printcap_queues() {
   done
   echo "$names"
 }
-expect_eq "$(printcap_queues "Office Pelmora_Korvane RawLabels ")" "Office Pelmora_Korvane RawLabels " \
-  "the private printcap lists the private queues"
+queues="Office Pelmora_Korvane RawLabels ZebraEPL ZebraZPL "
+command -v ippeveprinter >/dev/null && queues="Driverless $queues"
+expect_eq "$(printcap_queues "$queues")" "$queues" "the private printcap lists the private queues"
 lpadmin -h "$CUPS_SERVER" -x Pelmora_Korvane
 lpstat -h "$CUPS_SERVER" -p Pelmora_Korvane >/dev/null 2>&1 && fail "the label queue is still there"
-expect_eq "$(printcap_queues "Office RawLabels ")" "Office RawLabels " "the private printcap follows its queues"
+expect_eq "$(printcap_queues "${queues/Pelmora_Korvane /}")" "${queues/Pelmora_Korvane /}" \
+  "the private printcap follows its queues"
 expect_eq "$(machine_printcap)" "$machine_before" "the machine's /run/cups/printcap"
 request='|1|LAB|FIRMA|AD|TARIH|P1|X|01.01.2000|E|T1|Tetkik|123|T2|Hemogram|456|'
 

@@ -7,11 +7,21 @@ use_private_cups
 : "${PRINTPAGE:?}" "${ZREPORT:?}"
 
 printers=$("$ZREPORT" printers)
-grep -q $'^Office\tdefault\t600x600 dpi\tsheet 210.02 x 297.01 mm\tunprintable 3.98 3.98 3.98 3.98 mm$' <<<"$printers" \
+grep -q $'^Office\tdefault\t600x600 dpi\tsheet 210.02 x 297.01 mm\tunprintable 3.98 3.98 3.98 3.98 mm\tpdf: its driver does not take raster$' <<<"$printers" \
   || fail "office printer as read back: $printers"
-grep -q $'^Pelmora_Korvane\t-\t203x203 dpi\tsheet 50.05 x 30.03 mm\tunprintable 0.00 0.00 0.00 0.00 mm$' <<<"$printers" \
+grep -q $'^Pelmora_Korvane\t-\t203x203 dpi\tsheet 50.05 x 30.03 mm\tunprintable 0.00 0.00 0.00 0.00 mm\tpdf: its driver does not take raster$' <<<"$printers" \
   || fail "label printer as read back: $printers"
 grep -q $'^RawLabels\t-\traw queue$' <<<"$printers" || fail "raw queue: $printers"
+# Label printers with real drivers: CUPS's Zebra drivers at 203 dpi take CUPS
+# raster, the driverless printer takes PWG raster.
+for zebra in ZebraZPL ZebraEPL; do
+  grep -q "^$zebra"$'\t-\t203x203 dpi\t.*\tcups-raster: its driver rastertolabel takes CUPS raster$' <<<"$printers" \
+    || fail "$zebra as read back: $printers"
+done
+if command -v ippeveprinter >/dev/null; then
+  grep -q $'^Driverless\t-\t203x203 dpi\tsheet 50.05 x 30.03 mm\tunprintable 0.00 0.00 0.00 0.00 mm\tpwg-raster: a driverless printer that takes PWG raster$' \
+    <<<"$printers" || fail "driverless printer as read back: $printers"
+fi
 
 # printer name asked for   queue that prints   why
 while IFS='	' read -r asked queue why; do

@@ -11,8 +11,9 @@ namespace zreport {
 extern const char* const kPrintersUsage =
     "usage: zreport printers\n"
     "\n"
-    "Lists the installed printers: queue name, description, whether it is the\n"
-    "default, resolution, default sheet and its unprintable edges in millimetres.\n";
+    "Lists the installed printers: queue name, whether it is the default,\n"
+    "resolution, default sheet and its unprintable edges in millimetres, and the\n"
+    "format drawn pages travel in (pdf, cups-raster, pwg-raster) with the reason.\n";
 
 int RunPrinters(const std::vector<std::string>& args) {
   Arguments a(args, {}, {});
@@ -39,10 +40,12 @@ int RunPrinters(const std::vector<std::string>& args) {
     } else if (p.Resolution.x == 0) {
       std::printf("%s\t%s\traw queue\n", p.PrinterName.c_str(), i == current ? "default" : "-");
     } else {
-      std::printf("%s\t%s\t%dx%d dpi\tsheet %.2f x %.2f mm\tunprintable %.2f %.2f %.2f %.2f mm\n",
+      const auto* queue = dynamic_cast<const zentavo::TfrxPrinter*>(&p);
+      const std::string format = queue != nullptr ? zentavo::DescribePrintFormat(queue->FormatChoice()) : "";
+      std::printf("%s\t%s\t%dx%d dpi\tsheet %.2f x %.2f mm\tunprintable %.2f %.2f %.2f %.2f mm\t%s\n",
                   p.PrinterName.c_str(), i == current ? "default" : "-", p.Resolution.x, p.Resolution.y,
                   p.SheetWidth, p.SheetHeight, p.UnprintableLeft, p.UnprintableTop, p.UnprintableRight,
-                  p.UnprintableBottom);
+                  p.UnprintableBottom, format.c_str());
     }
   }
   return 0;

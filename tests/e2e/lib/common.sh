@@ -7,6 +7,9 @@ trap 'rm -rf "$WORK"' EXIT
 # Logs of the runs under test go to a private state folder.
 export XDG_STATE_HOME="$WORK/state"
 unset DISPLAY WAYLAND_DISPLAY
+# A test reaches only the print servers it starts (use_private_cups and the
+# like), never the machine's: --explain and --list-printers ask the server.
+export CUPS_SERVER="$WORK/no-print-server.sock"
 
 fail() {
   echo "FAIL: $*" >&2

@@ -48,13 +48,20 @@ def read_chunk(f):
 
 def serve(conn):
     f = conn.makefile("rb")
-    while f.readline():  # the request line
+    while True:
+        request_line = f.readline()
+        if not request_line:
+            break
         headers = {}
         for line in iter(f.readline, b""):
             if line in (b"\r\n", b"\n"):
                 break
             name, _, value = line.decode().partition(":")
             headers[name.strip().lower()] = value.strip()
+        if request_line.startswith(b"GET "):
+            # No file of any printer here (a PPD, say), as CUPS answers for a raw queue.
+            conn.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")
+            continue
         if headers.get("expect", "").lower() == "100-continue":
             conn.sendall(b"HTTP/1.1 100 Continue\r\n\r\n")
         chunked = headers.get("transfer-encoding", "").lower() == "chunked"

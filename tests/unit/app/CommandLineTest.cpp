@@ -30,6 +30,17 @@ TEST(CommandLine, AcceptedForms) {
 
   o = ParseProgramArguments({"-x"});
   EXPECT_EQ(o.request, "-x") << "a single dash is no option";
+
+  EXPECT_EQ(o.printFormat, PrintFormatRequest::Auto) << "each queue's own format by default";
+  // arguments                                    format                       why
+  const std::pair<std::vector<std::string>, PrintFormatRequest> formats[] = {
+      {{"--print-format", "pdf", "|1|"}, PrintFormatRequest::Pdf},        // PDF for every queue
+      {{"--print-format=raster", "|1|"}, PrintFormatRequest::Raster},     // the raster each driver takes
+      {{"--print-format", "auto", "|1|"}, PrintFormatRequest::Auto},      // the default, said out loud
+  };
+  for (const auto& [args, format] : formats) EXPECT_EQ(ParseProgramArguments(args).printFormat, format) << args[0];
+  for (const char* format : {"pwg", "cups-raster"})
+    EXPECT_EQ(ParseProgramArguments({"--output", "d", "--format", format}).format, format) << "raster files";
 }
 
 TEST(CommandLine, UsageErrors) {
@@ -51,6 +62,11 @@ TEST(CommandLine, UsageErrors) {
       {{"--dpi", "203"}, "--dpi without --output"},
       {{"--format", "png"}, "--format without --output"},
       {{"--job", "Lab"}, "job names are lower case"},
+      {{"--print-format", "png"}, "unknown print format"},
+      {{"--print-format", "PDF"}, "print formats are lower case"},
+      {{"--print-format"}, "print format without its value"},
+      {{"--print-format", "pdf", "--output", "d"}, "--print-format is for queues, not files"},
+      {{"--format", "ras", "--output", "d"}, "the CUPS raster format is named cups-raster"},
   };
   for (const Row& r : rows) EXPECT_THROW(ParseProgramArguments(r.args), UsageError) << r.why;
 }

@@ -25,7 +25,7 @@ struct Log {
 class SlowSink final : public DocumentSink {
  public:
   SlowSink(Log& log, std::string name, bool refuse) : log_(log), name_(std::move(name)), refuse_(refuse) {}
-  Canvas& BeginPage(int, int, double, double) override { throw std::logic_error("no pages here"); }
+  Canvas& BeginPage(const PageGeometry&) override { throw std::logic_error("no pages here"); }
   void EndPage() override {}
   void Finish() override {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
