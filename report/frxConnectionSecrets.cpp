@@ -1,10 +1,10 @@
 // Passwords of connection strings, found in every form and cut out of text.
 #include "report/frxConnectionSecrets.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
-#include <cstring>
+#include <optional>
+
+#include "platform/SQLDatabase.h"
 
 namespace zentavo {
 
@@ -38,15 +38,12 @@ std::vector<std::string> ConnectionPasswords(std::string_view connection) {
   auto add = [&forms](std::string s) {
     if (!s.empty() && std::find(forms.begin(), forms.end(), s) == forms.end()) forms.push_back(std::move(s));
   };
-  char* error = nullptr;
-  if (PQconninfoOption* options = PQconninfoParse(cs.c_str(), &error)) {
-    for (PQconninfoOption* o = options; o->keyword != nullptr; ++o)
-      if (std::strcmp(o->keyword, "password") == 0 && o->val != nullptr) add(o->val);
-    PQconninfoFree(options);
-  }
-  if (error != nullptr) PQfreemem(error);
-
   const std::string_view s(cs);
+  // libpq finds a password only under that keyword or in a URI: other text
+  // (a file name in a usage error) does not load the PostgreSQL module.
+  if (s.find("password") != std::string_view::npos || s.starts_with("postgresql://") || s.starts_with("postgres://"))
+    if (std::optional<std::string> password = ReadPostgreSQLConnectionString(cs).password) add(std::move(*password));
+
   std::size_t scheme = 0;
   if (s.starts_with("postgresql://")) scheme = 13;
   else if (s.starts_with("postgres://")) scheme = 11;
@@ -138,11 +135,7 @@ std::string HideConnectionPasswords(std::string text) {
 
 bool IsKeyValueConnectionString(const std::string& text) {
   if (text.find('=') == std::string::npos) return false;
-  char* error = nullptr;
-  PQconninfoOption* options = PQconninfoParse(text.c_str(), &error);
-  if (error != nullptr) PQfreemem(error);
-  if (options == nullptr) return false;
-  PQconninfoFree(options);
+  if (!ReadPostgreSQLConnectionString(text).readable) return false;
   // A URI parses too; only key=value text is meant here.
   return text.rfind("postgresql://", 0) != 0 && text.rfind("postgres://", 0) != 0;
 }

@@ -3,16 +3,8 @@
 // in batches, so a report over a million rows keeps one batch in memory.
 #include "report/frxPostgreSQLQuery.h"
 
-#include <libpq-fe.h>
-
-#include <poll.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 #include "platform/Cp1254.h"
@@ -23,19 +15,10 @@ namespace zentavo {
 
 namespace {
 
-// Type numbers of the built-in types (pg_type.dat), fixed for every server.
-constexpr unsigned kBool = 16, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
-                   kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082,
-                   kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
-
 // One cursor per connection, and one connection per data set.
 constexpr const char* kDeclare = "DECLARE zentavo_rows NO SCROLL CURSOR FOR\n";
 constexpr const char* kFetch = "FETCH FORWARD 1000 FROM zentavo_rows";  // kBatchRows
 constexpr const char* kClose = "CLOSE zentavo_rows";
-
-// How long a connection may take, and how often a wait looks at the report's stop flag.
-constexpr int kConnectSeconds = 10;
-constexpr int kWaitMilliseconds = 100;
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -144,8 +127,6 @@ std::string NumberText(double d) {
   return std::string(buffer, end);
 }
 
-void IgnoreNotice(void*, const char*) {}
-
 }  // namespace
 
 PostgreSQLStatement RewriteNamedParameters(std::string_view sql) {
@@ -204,125 +185,65 @@ const ClassInfo& TfrxPostgreSQLQuery::StaticClassInfo() {
   return info;
 }
 
-std::string TfrxPostgreSQLQuery::ServerFailure(const std::string& what, const pg_result* result) const {
+std::string TfrxPostgreSQLQuery::ServerFailure(const std::string& what, const PostgreSQLResult* result) const {
+  return ServerFailure(what, conn_ != nullptr ? conn_->ErrorText(result) : "out of memory");
+}
+
+std::string TfrxPostgreSQLQuery::ServerFailure(const std::string& what, const std::string& text) const {
   if (stopped_) return StoppedFailure();
-  const char* primary = result != nullptr ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  std::string text = primary != nullptr ? primary : conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory";
-  if (text.empty() && result != nullptr) text = std::string("unexpected result ") + PQresStatus(PQresultStatus(result));
   return Failure(what + DatabaseText(OneLine(HideSecrets(text, secrets_))));
 }
 
 void TfrxPostgreSQLQuery::Connect() {
-  if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK && openedString_ == ConnectionString) return;
+  if (conn_ != nullptr && conn_->Usable() && openedString_ == ConnectionString) return;
   Disconnect();
   if (TrimBlanks(ConnectionString).empty())
     throw std::runtime_error(Failure("ConnectionString names no PostgreSQL database"));
   // The model's text is Windows-1254; libpq and the server read UTF-8.
   const std::string cs = cp1254::ToUtf8(ConnectionString);
-  secrets_ = ConnectionPasswords(cs);
-  // The string is read as a whole connection string (expand_dbname); what
-  // follows it wins over it, what precedes it is only a default.
-  const char* keys[] = {"dbname", "client_encoding", nullptr};
-  const char* values[] = {cs.c_str(), "UTF8", nullptr};
-  conn_ = PQconnectStartParams(keys, values, 1);
-  if (conn_ == nullptr || PQstatus(conn_) == CONNECTION_BAD || !WaitForConnection()) {
-    std::string message = timedOut_ ? Failure("cannot connect to the PostgreSQL server: timeout expired")
-                                    : ServerFailure("cannot connect to the PostgreSQL server: ", nullptr);
-    Disconnect();
+  PostgreSQLConnecting connecting;
+  try {
+    secrets_ = ConnectionPasswords(cs);
+    // A time limit or a cancel button ends the wait for the connection and
+    // cancels a running statement on the server.
+    connecting = ConnectPostgreSQL(cs, [this] { return StopRequested(); });
+  } catch (const std::exception& e) {
+    throw std::runtime_error(Failure(DatabaseText(e.what())));  // the module is missing
+  }
+  if (connecting.outcome != PostgreSQLConnect::Connected) {
+    stopped_ = connecting.outcome == PostgreSQLConnect::Stopped;
+    std::string message =
+        connecting.outcome == PostgreSQLConnect::TimedOut
+            ? Failure("cannot connect to the PostgreSQL server: timeout expired")
+        : connecting.outcome == PostgreSQLConnect::NotUTF8
+            ? Failure("the PostgreSQL server does not speak UTF-8 to us")
+            : ServerFailure("cannot connect to the PostgreSQL server: ", connecting.error);
+    secrets_.clear();
     throw std::runtime_error(message);
   }
-  PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
-  const char* encoding = PQparameterStatus(conn_, "client_encoding");
-  if (encoding == nullptr || std::strcmp(encoding, "UTF8") != 0) {
-    Disconnect();
-    throw std::runtime_error(Failure("the PostgreSQL server does not speak UTF-8 to us"));
-  }
+  conn_ = std::move(connecting.connection);
   openedString_ = ConnectionString;
 }
 
-// libpq's own wait for a connection cannot be stopped: this one looks at the
-// report's stop flag between waits of a tenth of a second, and gives the
-// whole attempt the 10 seconds that connect_timeout would give each host.
-bool TfrxPostgreSQLQuery::WaitForConnection() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kConnectSeconds);
-  PostgresPollingStatusType state = PGRES_POLLING_WRITING;
-  while (state != PGRES_POLLING_OK) {
-    // Without a socket libpq has given up, and says why.
-    if (state == PGRES_POLLING_FAILED || PQsocket(conn_) < 0) return false;
-    pollfd socket{PQsocket(conn_), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-    const int ready = poll(&socket, 1, kWaitMilliseconds);
-    if (StopRequested()) {
-      stopped_ = true;
-      return false;
-    }
-    if (ready == 0 && std::chrono::steady_clock::now() >= deadline) {
-      timedOut_ = true;
-      return false;
-    }
-    if (ready != 0) state = PQconnectPoll(conn_);
-  }
-  return true;
-}
-
-// Sends one statement and waits for its result. While the server works, the
-// report's stop flag is looked at every tenth of a second; once it is up the
-// server is asked to cancel the statement (PQcancel, which libpq allows at
-// any time), so a time limit or a cancel button stops a long query instead
-// of waiting for it.
-pg_result* TfrxPostgreSQLQuery::Execute(const std::string& sql, const std::vector<const char*>& values) {
-  if (PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
-                        0) == 0)
-    return nullptr;
-  bool cancelled = false;
-  while (PQisBusy(conn_) != 0) {
-    pollfd socket{PQsocket(conn_), POLLIN, 0};
-    const int ready = poll(&socket, 1, kWaitMilliseconds);
-    if (ready < 0 && errno != EINTR) break;
-    // A connection that failed has its error waiting in PQgetResult.
-    if (ready > 0 && PQconsumeInput(conn_) == 0) break;
-    if (!cancelled && StopRequested()) {
-      cancelled = true;
-      if (PGcancel* cancel = PQgetCancel(conn_)) {
-        char error[256];
-        PQcancel(cancel, error, sizeof error);
-        PQfreeCancel(cancel);
-      }
-    }
-  }
-  pg_result* result = nullptr;
-  while (pg_result* next = PQgetResult(conn_)) {
-    // The first failure is the one to tell.
-    const bool failed = result != nullptr && PQresultStatus(result) == PGRES_FATAL_ERROR;
-    if (failed) {
-      PQclear(next);
-    } else {
-      PQclear(result);
-      result = next;
-    }
-  }
-  if (cancelled && (result == nullptr || PQresultStatus(result) == PGRES_FATAL_ERROR)) stopped_ = true;
-  return result;
+std::unique_ptr<PostgreSQLResult> TfrxPostgreSQLQuery::Execute(const std::string& sql,
+                                                             const std::vector<const char*>& values) {
+  PostgreSQLRun run = conn_->Run(sql, values);
+  if (run.stopped) stopped_ = true;
+  return std::move(run.result);
 }
 
 void TfrxPostgreSQLQuery::Disconnect() noexcept {
   Stop();
-  if (conn_ != nullptr) {
-    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
-    PQfinish(conn_);
-  }
-  conn_ = nullptr;
+  if (conn_ != nullptr && conn_->Usable() && conn_->Transaction() != PostgreSQLTransaction::Idle)
+    conn_->Discard("ROLLBACK");
+  conn_.reset();
   openedString_.clear();
   secrets_.clear();
 }
 
 void TfrxPostgreSQLQuery::Command(const char* sql) {
-  PGresult* r = Execute(sql);
-  if (r == nullptr || PQresultStatus(r) != PGRES_COMMAND_OK) {
-    std::string message = ServerFailure("", r);
-    PQclear(r);
-    throw std::runtime_error(message);
-  }
-  PQclear(r);
+  const std::unique_ptr<PostgreSQLResult> r = Execute(sql);
+  if (r == nullptr || r->Status() != PostgreSQLStatus::CommandOk) throw std::runtime_error(ServerFailure("", r.get()));
 }
 
 void TfrxPostgreSQLQuery::Start(std::vector<Column>& columns) {
@@ -359,10 +280,10 @@ void TfrxPostgreSQLQuery::Start(std::vector<Column>& columns) {
     values[k] = texts[k].c_str();
   }
 
-  stopped_ = timedOut_ = false;
+  stopped_ = false;
   Connect();
-  if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Command("ROLLBACK");
-  if (PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+  if (conn_->Transaction() == PostgreSQLTransaction::InError) Command("ROLLBACK");
+  if (conn_->Transaction() == PostgreSQLTransaction::Idle) {
     // One snapshot for the run of this data set: its connection's, taken
     // at its first statement. A detail query run again under each master
     // row sees the same data every time; the master reads on a connection
@@ -377,34 +298,19 @@ void TfrxPostgreSQLQuery::Start(std::vector<Column>& columns) {
   // order too.)
   if (ReadsWholeTable()) Command("SET LOCAL synchronize_seqscans = off");
   const std::string declare = kDeclare + statement.text + "\n";
-  PGresult* r = Execute(declare, values);
-  if (r == nullptr || PQresultStatus(r) != PGRES_COMMAND_OK) {
-    std::string message = ServerFailure("", r);
-    PQclear(r);
-    throw std::runtime_error(message);
-  }
-  PQclear(r);
+  const std::unique_ptr<PostgreSQLResult> r = Execute(declare, values);
+  if (r == nullptr || r->Status() != PostgreSQLStatus::CommandOk) throw std::runtime_error(ServerFailure("", r.get()));
   cursorOpen_ = true;
   FetchBatch();
 
-  const int count = PQnfields(batch_);
+  const int count = batch_->Columns();
   kinds_.clear();
   names_.clear();
   for (int i = 0; i < count; ++i) {
-    Column column{DatabaseText(PQfname(batch_, i)), TfrxFieldType::fftNumeric};
-    Kind kind = Kind::Text;
-    switch (PQftype(batch_, i)) {
-      case kInt2: case kInt4: case kInt8: case kOid: kind = Kind::Integer; break;
-      case kFloat4: case kFloat8: kind = Kind::Real; break;
-      case kNumeric: kind = Kind::Numeric; break;
-      case kBool: kind = Kind::Boolean; column.type = TfrxFieldType::fftBoolean; break;
-      case kDate: kind = Kind::Date; break;
-      case kTimestamp: kind = Kind::Timestamp; break;
-      case kTimestampTz: kind = Kind::TimestampTz; break;
-      case kText: case kVarchar: case kBpchar: case kName: default:
-        column.type = TfrxFieldType::fftString;
-        break;
-    }
+    Column column{DatabaseText(batch_->ColumnName(i)), TfrxFieldType::fftNumeric};
+    const PostgreSQLType kind = batch_->ColumnType(i);
+    if (kind == PostgreSQLType::Boolean) column.type = TfrxFieldType::fftBoolean;
+    if (kind == PostgreSQLType::Text) column.type = TfrxFieldType::fftString;
     kinds_.push_back(kind);
     names_.push_back(column.name);
     columns.push_back(std::move(column));
@@ -412,50 +318,46 @@ void TfrxPostgreSQLQuery::Start(std::vector<Column>& columns) {
 }
 
 void TfrxPostgreSQLQuery::FetchBatch() {
-  PQclear(batch_);
-  batch_ = nullptr;
+  batch_.reset();
   batchRow_ = 0;
-  PGresult* r = Execute(kFetch);
-  if (r == nullptr || PQresultStatus(r) != PGRES_TUPLES_OK) {
-    // A dropped connection or a failing row ends the report: rows must not silently stop.
-    std::string message = ServerFailure("reading rows: ", r);
-    PQclear(r);
-    throw std::runtime_error(message);
-  }
-  batch_ = r;
+  std::unique_ptr<PostgreSQLResult> r = Execute(kFetch);
+  // A dropped connection or a failing row ends the report: rows must not silently stop.
+  if (r == nullptr || r->Status() != PostgreSQLStatus::TuplesOk)
+    throw std::runtime_error(ServerFailure("reading rows: ", r.get()));
+  batch_ = std::move(r);
 }
 
 bool TfrxPostgreSQLQuery::Fetch(std::vector<TfrxFieldValue>& row, std::int64_t rowNumber) {
   if (batch_ == nullptr) return false;
-  if (batchRow_ >= PQntuples(batch_)) {
+  if (batchRow_ >= batch_->Rows()) {
     // A short batch was the last one.
-    if (PQntuples(batch_) < kBatchRows) return false;
+    if (batch_->Rows() < kBatchRows) return false;
     FetchBatch();
-    if (PQntuples(batch_) == 0) return false;
+    if (batch_->Rows() == 0) return false;
   }
   const int r = batchRow_++;
   row.resize(kinds_.size());
   for (std::size_t i = 0; i < kinds_.size(); ++i) {
     const int c = static_cast<int>(i);
     TfrxFieldValue& value = row[i];
-    if (PQgetisnull(batch_, r, c)) {
+    if (batch_->IsNull(r, c)) {
       value = std::monostate{};
       continue;
     }
-    const std::string_view text(PQgetvalue(batch_, r, c), static_cast<std::size_t>(PQgetlength(batch_, r, c)));
+    const std::string_view text = batch_->Value(r, c);
     auto bad = [&](TfrxValueKind kind, std::string_view why = {}) {
       return std::runtime_error(NotOfKindFailure(rowNumber, text, names_[i], kind, why));
     };
     switch (kinds_[i]) {
-      case Kind::Integer: {
+      case PostgreSQLType::Integer: {
         std::int64_t n = 0;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
         if (ec != std::errc() || end != text.data() + text.size()) throw bad(TfrxValueKind::Integer);
         value = n;
         break;
       }
-      case Kind::Real:
-      case Kind::Numeric: {
+      case PostgreSQLType::Real:
+      case PostgreSQLType::Numeric: {
         double d = 0;
         if (text == "NaN") {
           d = std::nan("");
@@ -469,26 +371,26 @@ bool TfrxPostgreSQLQuery::Fetch(std::vector<TfrxFieldValue>& row, std::int64_t r
         value = d;
         break;
       }
-      case Kind::Boolean:
+      case PostgreSQLType::Boolean:
         if (text != "t" && text != "f") throw bad(TfrxValueKind::Boolean);
         value = text == "t";
         break;
-      case Kind::Date:
-      case Kind::Timestamp:
-      case Kind::TimestampTz: {
+      case PostgreSQLType::Date:
+      case PostgreSQLType::Timestamp:
+      case PostgreSQLType::TimestampTz: {
         std::string_view local = text;
         // The session's own offset follows the time; the time itself is already the session's.
-        if (kinds_[i] == Kind::TimestampTz && local.size() > 19) {
+        if (kinds_[i] == PostgreSQLType::TimestampTz && local.size() > 19) {
           const std::size_t sign = local.find_last_of("+-");
           if (sign != std::string_view::npos && sign >= 19) local = local.substr(0, sign);
         }
         std::optional<double> date = ParseIsoDateTime(local);
         if (!date)
-          throw bad(kinds_[i] == Kind::Date ? TfrxValueKind::Date : TfrxValueKind::DateTime, "a day of the years 1 to 9999");
+          throw bad(kinds_[i] == PostgreSQLType::Date ? TfrxValueKind::Date : TfrxValueKind::DateTime, "a day of the years 1 to 9999");
         value = TfrxDateTime{*date};
         break;
       }
-      case Kind::Text:
+      case PostgreSQLType::Text:
         value = cp1254::FromUtf8(text);
         break;
     }
@@ -497,15 +399,14 @@ bool TfrxPostgreSQLQuery::Fetch(std::vector<TfrxFieldValue>& row, std::int64_t r
 }
 
 void TfrxPostgreSQLQuery::Stop() noexcept {
-  PQclear(batch_);
-  batch_ = nullptr;
+  batch_.reset();
   batchRow_ = 0;
-  if (cursorOpen_ && conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK) {
+  if (cursorOpen_ && conn_ != nullptr && conn_->Usable()) {
     // A failed transaction lost its cursor already; a sound one keeps its snapshot for the next run.
-    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS)
-      PQclear(PQexec(conn_, kClose));
+    if (conn_->Transaction() == PostgreSQLTransaction::InTransaction)
+      conn_->Discard(kClose);
     else
-      PQclear(PQexec(conn_, "ROLLBACK"));
+      conn_->Discard("ROLLBACK");
   }
   cursorOpen_ = false;
 }

@@ -2,14 +2,13 @@
 // read-only transaction, so that rows stream in batches.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/SQLDatabase.h"
 #include "report/frxSQLDataSet.h"
-
-struct pg_conn;
-struct pg_result;
 
 namespace zentavo {
 
@@ -48,23 +47,22 @@ class TfrxPostgreSQLQuery : public TfrxSQLDataSet {
   void Disconnect() noexcept override;
 
  private:
-  enum class Kind { Integer, Real, Numeric, Boolean, Date, Timestamp, TimestampTz, Text };
   void Connect();
-  bool WaitForConnection();
-  pg_result* Execute(const std::string& sql, const std::vector<const char*>& values = {});
+  std::unique_ptr<PostgreSQLResult> Execute(const std::string& sql, const std::vector<const char*>& values = {});
   void Command(const char* sql);
   void FetchBatch();
-  std::string ServerFailure(const std::string& what, const pg_result* result) const;
+  // A message from the server or libpq, password cut out; or that the report stopped the wait.
+  std::string ServerFailure(const std::string& what, const PostgreSQLResult* result) const;
+  std::string ServerFailure(const std::string& what, const std::string& text) const;
 
-  pg_conn* conn_ = nullptr;
-  pg_result* batch_ = nullptr;
+  std::unique_ptr<PostgreSQLConnection> conn_;
+  std::unique_ptr<PostgreSQLResult> batch_;
   int batchRow_ = 0;
   bool cursorOpen_ = false;
   bool stopped_ = false;   // the report's stop flag ended the last wait
-  bool timedOut_ = false;  // the connection took too long
   std::string openedString_;
   std::vector<std::string> secrets_;  // the password as written and as meant
-  std::vector<Kind> kinds_;
+  std::vector<PostgreSQLType> kinds_;
   std::vector<std::string> names_;
 };
 

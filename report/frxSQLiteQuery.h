@@ -1,10 +1,10 @@
 // A query on an SQLite database file, opened read-only.
 #pragma once
 
-#include "report/frxSQLDataSet.h"
+#include <memory>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/SQLDatabase.h"
+#include "report/frxSQLDataSet.h"
 
 namespace zentavo {
 
@@ -31,19 +31,18 @@ class TfrxSQLiteQuery : public TfrxSQLDataSet {
   // What a column's declared type asks of its values, by SQLite's affinity
   // rules and the names that mark dates and Booleans.
   enum class Kind { Untyped, Integer, Float, Numeric, Text, Date, Boolean };
-  static Kind KindOfDeclaredType(const char* declared);
+  static Kind KindOfDeclaredType(const std::string& declared);
   void Connect();
-  sqlite3_stmt* Prepare();
-  void Bind(sqlite3_stmt* statement);
+  std::unique_ptr<SQLiteStatement> Prepare();
+  void Bind(SQLiteStatement& statement);
   std::string DatabaseFailure(const std::string& what) const;
   // The failure of a step: the database's message, or that the report stopped it.
-  std::string StepFailure(int rc) const;
+  std::string StepFailure(bool interrupted) const;
   TfrxFieldValue ColumnValue(int column, std::int64_t rowNumber) const;
-  static int Progress(void* self);
-  static int Busy(void* self, int attempts);
 
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* statement_ = nullptr;
+  // Declared before the statement, which must go first.
+  std::unique_ptr<SQLiteDatabase> db_;
+  std::unique_ptr<SQLiteStatement> statement_;
   std::string openedName_;  // the file db_ holds
   std::vector<Kind> kinds_;
   std::vector<std::string> names_;

@@ -63,11 +63,17 @@ if [ -n "${PG_TEST_DIR:-}" ] && [ -S "$PG_TEST_DIR/sock/.s.PGSQL.55432" ]; then
 elif [ -n "${PG_TEST_DIR:-}" ]; then
   fail "the private PostgreSQL server is not running in $PG_TEST_DIR"
 fi
+# Each database's client library loads with the first source of that kind,
+# from its own module: CSV files need neither, SQLite never brings libpq.
+declare -A shop_loads=([csv]="" [sqlite]="libsqlite3.so.0|zentavo-sqlite.so" [postgresql]="libpq.so.5|zentavo-pq.so")
 for s in "${sources[@]}"; do
   IFS='	' read -r kind customers orders <<<"$s"
   run_zreport 0 render "$FIXTURES/shop.xml" --data "$customers" --data "$orders" -o "shop-$kind.pdf"
   got=$(pdf_lines "shop-$kind.pdf" | paste -sd'|')
   [ "$got" = "$shop_expected" ] || fail "shop from $kind: printed \"$got\", expected \"$shop_expected\""
+  loaded=$(loaded_files 'zentavo-(sqlite|pq)\.so|lib(sqlite3|pq)\.so[.0-9]*' \
+    "$ZREPORT" render "$FIXTURES/shop.xml" --data "$customers" --data "$orders" -o "$WORK/loads-$kind.pdf" | paste -sd'|')
+  expect_eq "$loaded" "${shop_loads[$kind]}" "database libraries loaded for the shop from $kind"
 done
 
 # 5. PostgreSQL: a parameter is bound, never spliced, so a hostile value

@@ -77,9 +77,10 @@ if command -v zbarimg >/dev/null; then
     expect_eq "$(zbarimg -q --raw "$WORK/files/${pair%%:*}.png" 2>/dev/null)" "${pair#*:}" "barcode of ${pair%%:*}.png"
   done
 fi
-# Printing into files needs neither the window toolkit nor the print system:
-# their modules, and the dozens of libraries behind them, stay unloaded.
-loaded=$(loaded_files 'zentavo-(gtk|cups)\.so|lib(gtk-3|cups)\.so[.0-9]*' \
+# Printing into files needs neither the window toolkit nor the print system,
+# and a label reads no database: their modules, and the dozens of libraries
+# behind them, stay unloaded.
+loaded=$(loaded_files 'zentavo-(gtk|cups|sqlite|pq)\.so|lib(gtk-3|cups|sqlite3|pq)\.so[.0-9]*' \
   "$ZENTAVO" --output "$WORK/quick" '|1|L|F|P|D|PR|X|B|S|T1|a|111|')
 expect_eq "$loaded" "" "libraries loaded for --output"
 echo "label jobs: ok"

@@ -1,4 +1,4 @@
-// The window and print system modules load on first use; a missing module or
+// The window, print system and database modules load on first use; a missing module or
 // entry must be a clear error, never a crash or a silent null.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@ std::string LoadError(const char* file, const char* entry) {
 TEST(Modules, BuiltModulesExportTheirEntries) {
   EXPECT_NE(ModuleEntry("zentavo-cups.so", "zentavo_print_system"), nullptr);
   EXPECT_NE(ModuleEntry("zentavo-gtk.so", "zentavo_gtk_ui"), nullptr);
+  EXPECT_NE(ModuleEntry("zentavo-sqlite.so", "zentavo_sqlite"), nullptr);
+  EXPECT_NE(ModuleEntry("zentavo-pq.so", "zentavo_pq"), nullptr);
 }
 
 TEST(Modules, MissingModuleOrEntryIsNamed) {
