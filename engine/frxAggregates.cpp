@@ -64,8 +64,8 @@ bool AggregateKindOf(std::string_view name, TfrxAggregateKind& kind) {
   return false;
 }
 
-void TfrxAggregateList::ScanText(TfrxReport& report, const std::string& text, TfrxBand* defaultBand,
-                                 TfrxBand* shownIn, const std::string& memo, int depth) {
+void TfrxAggregateList::ScanText(TfrxReport& report, const std::string& text, const ScanPlace& place,
+                                 const std::string& memo, int depth) {
   for (std::size_t i = 0; i < text.size();) {
     char c = text[i];
     if (c == '\'' || c == '"') {  // a quoted string holds no call
@@ -91,50 +91,86 @@ void TfrxAggregateList::ScanText(TfrxReport& report, const std::string& text, Tf
       item.kind = kind;
       if (kind != TfrxAggregateKind::Count) item.expression = a[0];
       std::string bandName = a.size() > first ? a[first] : std::string();
-      item.band = defaultBand;
+      item.band = place.defaultBand;
       if (!bandName.empty() && bandName != "0")
         if (auto* b = dynamic_cast<TfrxBand*>(report.FindObject(bandName))) item.band = b;
       if (a.size() > first + 1) item.flags = std::atoi(a[first + 1].c_str());
-      item.shownIn = shownIn;
-      item.inPageFooter = dynamic_cast<TfrxPageFooter*>(shownIn) != nullptr;
+      item.shownIn = place.shownIn;
+      item.inPageFooter = dynamic_cast<TfrxPageFooter*>(place.shownIn) != nullptr;
+      item.sourceBand = place.sourceBand;
+      item.perColumn = place.perColumn;
       item.memo = memo;
       items_.push_back(std::move(item));
       continue;
     }
     if (depth < kMaxVariableDepth)
       if (const TfrxVariable* v = report.FindVariable(word); v != nullptr && !v->Literal && v->Value.IsString())
-        ScanText(report, v->Value.RawString(), defaultBand, shownIn, memo, depth + 1);
+        ScanText(report, v->Value.RawString(), place, memo, depth + 1);
   }
 }
 
-void TfrxAggregateList::Collect(TfrxReport& report, TfrxReportPage& page, const std::vector<TfrxBand*>& topLevel) {
+void TfrxAggregateList::Collect(TfrxReport& report, TfrxReportPage& page, const std::vector<TfrxBand*>& topLevel,
+                                const std::vector<TfrxBand*>& verticalTop, const TfrxCellMap& cells) {
+  auto scanMemo = [&](TfrxCustomMemoView& memo, const ScanPlace& place) {
+    ExpressionDelimiters d = SplitDelimiters(memo.ExpressionDelimiters);
+    std::u16string text = memo.Memo.Text();
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t at = text.find(d.open, i);
+      if (d.open.empty() || at == std::u16string::npos) break;
+      DelimitedPart part = FindClosing(text, at, d.open, d.close);
+      if (part.end <= at) break;
+      ScanText(report, Utf16ToSingleByte(part.expression), place, memo.Name(), 0);
+      i = part.end;
+    }
+  };
   auto scanBand = [&](TfrxBand* band, TfrxBand* dataBand) {
-    // A band and the chain of child bands that follows it.
+    // A band and the chain of child bands that follows it. Its cells print
+    // in vertical bands and are scanned there.
     for (int guard = 0; band != nullptr && guard < 1000; band = band->Child(), ++guard)
-      for (TfrxComponent* c : band->AllObjects()) {
-        auto* memo = dynamic_cast<TfrxCustomMemoView*>(c);
-        if (memo == nullptr) continue;
-        ExpressionDelimiters d = SplitDelimiters(memo->ExpressionDelimiters);
-        std::u16string text = memo->Memo.Text();
-        for (std::size_t i = 0; i < text.size();) {
-          std::size_t at = text.find(d.open, i);
-          if (d.open.empty() || at == std::u16string::npos) break;
-          DelimitedPart part = FindClosing(text, at, d.open, d.close);
-          if (part.end <= at) break;
-          ScanText(report, Utf16ToSingleByte(part.expression), dataBand, BandOf(memo), memo->Name(), 0);
-          i = part.end;
-        }
-      }
+      for (TfrxComponent* c : band->AllObjects())
+        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c); memo != nullptr && cells.count(c) == 0)
+          scanMemo(*memo, {dataBand, BandOf(memo), nullptr, false});
   };
   // Every data band with its footer and the footers of its groups, details included.
+  std::unordered_map<const TfrxBand*, TfrxBand*> dataOfFooter;
   std::vector<TfrxBand*> pending(topLevel.begin(), topLevel.end());
   for (std::size_t k = 0; k < pending.size(); ++k) {
     TfrxBand* data = pending[k];
     scanBand(data->LinkedFooter, data);
+    if (data->LinkedFooter != nullptr) dataOfFooter[data->LinkedFooter] = data;
     if (data->LinkedGroup != nullptr)
-      for (TfrxBand* h : data->LinkedGroup->Details) scanBand(h->LinkedFooter, data);
-    if (data->Vertical) scanBand(data, data);
+      for (TfrxBand* h : data->LinkedGroup->Details) {
+        scanBand(h->LinkedFooter, data);
+        if (h->LinkedFooter != nullptr) dataOfFooter[h->LinkedFooter] = data;
+      }
     pending.insert(pending.end(), data->Details.begin(), data->Details.end());
+  }
+  // The cells of vertical data bands and of their footers. A cell that lies
+  // on a footer totals the rows of that footer's data band; any other the
+  // vertical band's columns.
+  auto scanCells = [&](TfrxBand* vertical, TfrxBand* verticalData) {
+    if (vertical == nullptr) return;
+    for (TfrxComponent* b : page.Objects()) {
+      auto* band = dynamic_cast<TfrxBand*>(b);
+      if (band == nullptr || band->Vertical) continue;
+      for (TfrxComponent* c : band->AllObjects()) {
+        auto place = cells.find(c);
+        auto* memo = dynamic_cast<TfrxCustomMemoView*>(c);
+        if (memo == nullptr || place == cells.end() || place->second.vertical != vertical) continue;
+        auto footer = dataOfFooter.find(place->second.source);
+        TfrxBand* rows = footer != dataOfFooter.end() ? footer->second : verticalData;
+        scanMemo(*memo, {rows, vertical, place->second.source, dynamic_cast<TfrxDataBand*>(vertical) != nullptr});
+      }
+    }
+  };
+  std::vector<TfrxBand*> vertical(verticalTop.begin(), verticalTop.end());
+  for (std::size_t k = 0; k < vertical.size(); ++k) {
+    TfrxBand* data = vertical[k];
+    scanCells(data, data);
+    scanCells(data->LinkedFooter, data);
+    if (data->LinkedGroup != nullptr)
+      for (TfrxBand* h : data->LinkedGroup->Details) scanCells(h->LinkedFooter, data);
+    vertical.insert(vertical.end(), data->Details.begin(), data->Details.end());
   }
   if (topLevel.empty()) return;
   for (TfrxComponent* c : page.Objects())
@@ -168,12 +204,40 @@ void Fold(TfrxAggregateKind kind, Variant& total, const Variant& v) {
 
 void TfrxAggregateList::AddValues(TfrxReport& report, TfrxBand& band) {
   for (TfrxAggregateItem& item : items_) {
-    if (item.band != &band || (!band.Visible() && !(item.flags & 1))) continue;
+    if (item.band != &band || item.sourceBand != nullptr || (!band.Visible() && !(item.flags & 1))) continue;
     ScopedValue current(report.CurObject, item.memo);
     Variant v = item.kind == TfrxAggregateKind::Count ? Variant::Null() : report.Calc(item.expression);
     if (v.IsBoolean()) v = Variant::Int(v.RawBool() ? 1 : 0);
     Add(item, v);
   }
+}
+
+void TfrxAggregateList::AddCrossValues(TfrxReport& report, TfrxBand& vertical, TfrxBand& cross, int column) {
+  for (TfrxAggregateItem& item : items_) {
+    if (item.sourceBand == nullptr || item.band == nullptr) continue;
+    if (!item.band->Visible() && !(item.flags & 1)) continue;
+    // A total across the vertical columns of one cross band (a row total),
+    // or one over the rows of the cross band, column by column.
+    if (item.band == &vertical && item.sourceBand == &cross)
+      AddToColumn(report, item, 0);
+    else if (item.band == &cross)
+      AddToColumn(report, item, item.perColumn ? column : 0);
+  }
+}
+
+void TfrxAggregateList::AddToColumn(TfrxReport& report, TfrxAggregateItem& item, int column) {
+  if (column > kMaxColumns) return;
+  ScopedValue current(report.CurObject, item.memo);
+  Variant v = item.kind == TfrxAggregateKind::Count ? Variant::Null() : report.Calc(item.expression);
+  if (v.IsBoolean()) v = Variant::Int(v.RawBool() ? 1 : 0);
+  if (column <= 0) {
+    Add(item, v);
+    return;
+  }
+  if (item.columns.size() < static_cast<std::size_t>(column)) item.columns.resize(static_cast<std::size_t>(column));
+  TfrxAggregateItem::ColumnTotal& total = item.columns[static_cast<std::size_t>(column) - 1];
+  if (item.kind != TfrxAggregateKind::Avg || !v.IsEmptyOrNull()) ++total.count;
+  if (!v.IsEmptyOrNull() && item.kind != TfrxAggregateKind::Count) Fold(item.kind, total.value, v);
 }
 
 void TfrxAggregateList::Add(TfrxAggregateItem& item, const Variant& v) {
@@ -223,9 +287,25 @@ void TfrxAggregateList::EndKeep() {
   }
 }
 
+void TfrxAggregateList::ResetCross(const TfrxBand& vertical, const TfrxBand& cross, int column) {
+  for (TfrxAggregateItem& item : items_) {
+    if (item.shownIn != &vertical || item.sourceBand != &cross) continue;
+    if (!item.perColumn) {
+      if (!((item.flags & 2) && item.count > 0)) {
+        item.value = Variant::Null();
+        item.count = 0;
+        item.lastValid = false;
+      }
+    } else if (column >= 1 && static_cast<std::size_t>(column) <= item.columns.size()) {
+      TfrxAggregateItem::ColumnTotal& total = item.columns[static_cast<std::size_t>(column) - 1];
+      if (!((item.flags & 2) && total.count > 0)) total = {};
+    }
+  }
+}
+
 void TfrxAggregateList::Reset(const TfrxBand& band) {
   for (TfrxAggregateItem& item : items_)
-    if (item.shownIn == &band && !((item.flags & 2) && item.count > 0)) {
+    if (item.shownIn == &band && item.sourceBand == nullptr && !((item.flags & 2) && item.count > 0)) {
       item.value = Variant::Null();
       item.count = 0;
       // A row taken back is still owed to the next page's totals.
@@ -241,24 +321,32 @@ void TfrxAggregateList::ClearValues() {
     item.value = item.lastValue = item.keptValue = item.lastAdded = Variant::Null();
     item.count = item.lastCount = item.keptCount = 0;
     item.lastValid = item.takenBack = false;
+    item.columns.clear();
   }
 }
 
 Variant TfrxAggregateList::Value(const TfrxBand* current, TfrxAggregateKind kind, std::string_view expression,
-                                 std::string_view bandName, int flags) const {
+                                 std::string_view bandName, int flags, const TfrxBand* cross, int column) const {
   for (const TfrxAggregateItem& item : items_) {
     if (item.shownIn != current || item.kind != kind || item.flags != flags) continue;
+    if (item.sourceBand != nullptr && item.sourceBand != cross) continue;
     if (!cp1254::SameText(TrimBlanks(item.expression), TrimBlanks(expression))) continue;
     if (!bandName.empty() && (item.band == nullptr || !cp1254::SameText(item.band->Name(), bandName))) continue;
+    Variant total = item.value;
+    int count = item.count;
+    if (item.perColumn) {
+      const bool kept = column >= 1 && static_cast<std::size_t>(column) <= item.columns.size();
+      total = kept ? item.columns[static_cast<std::size_t>(column) - 1].value : Variant::Null();
+      count = kept ? item.columns[static_cast<std::size_t>(column) - 1].count : 0;
+    }
     Variant v;
     switch (kind) {
       case TfrxAggregateKind::Avg:
-        v = item.count > 0 && !item.value.IsEmptyOrNull()
-                ? VarBinary(VariantOp::Div, item.value, Variant::Int(item.count))
-                : Variant::Null();
+        v = count > 0 && !total.IsEmptyOrNull() ? VarBinary(VariantOp::Div, total, Variant::Int(count))
+                                                 : Variant::Null();
         break;
-      case TfrxAggregateKind::Count: v = Variant::Int(item.count); break;
-      default: v = item.value; break;
+      case TfrxAggregateKind::Count: v = Variant::Int(count); break;
+      default: v = total; break;
     }
     return v.IsEmptyOrNull() ? Variant::Int(0) : v;
   }

@@ -64,16 +64,17 @@ Variant TfrxEngine::GroupCondition(TfrxBand& header) {
 }
 
 void TfrxEngine::AddBandOutline(TfrxBand& band) {
-  if (band.OutlineText.empty()) return;
+  if (band.OutlineText.empty() || band.Vertical) return;
   ScopedValue current(report_.CurObject, band.Name());
   std::string text = VarToStr(report_.Calc(band.OutlineText));
   Store().Outline().AddItem(text, static_cast<int>(std::round(CurY - band.Height())));
 }
 
 void TfrxEngine::RemoveFromHeaderList(const TfrxBand* band) {
-  HeaderList.erase(std::remove_if(HeaderList.begin(), HeaderList.end(),
-                                  [band](const TfrxHeaderListItem& e) { return e.HeaderBand == band; }),
-                   HeaderList.end());
+  for (std::vector<TfrxHeaderListItem>* list : {&HeaderList, &VHeaderList})
+    list->erase(std::remove_if(list->begin(), list->end(),
+                               [band](const TfrxHeaderListItem& e) { return e.HeaderBand == band; }),
+                list->end());
 }
 
 void TfrxEngine::OutputGroupHeaders(TfrxBand& group, std::size_t from, bool reset) {
@@ -96,7 +97,7 @@ void TfrxEngine::OutputGroupHeaders(TfrxBand& group, std::size_t from, bool rese
     if (h.KeepTogether) OpenKeep(&h, 0);
     ShowBand(&h);
     AddBandOutline(h);
-    if (h.ReprintOnNewPage) HeaderList.push_back({&h, AreaLeft, KeepActive});
+    if (h.ReprintOnNewPage) HeaderListOf(h).push_back({&h, AreaLeft, KeepActive});
   }
 }
 
@@ -111,17 +112,19 @@ void TfrxEngine::OutputGroupFooters(TfrxBand& group, std::size_t stop, TfrxDataB
       else
         ShowBand(footer);
     }
-    if (!h.OutlineText.empty()) Store().Outline().LevelUp();
+    if (!h.OutlineText.empty() && !h.Vertical) Store().Outline().LevelUp();
     RemoveFromHeaderList(&h);
     CloseKeep(&h);
   }
 }
 
-void TfrxEngine::CheckGroupChange(TfrxDataBand& data, TfrxDataSet& ds) {
+void TfrxEngine::CheckGroupChange(TfrxDataBand& data, TfrxDataSet& ds, ColumnRow& row) {
   TfrxBand& group = *data.LinkedGroup;
   const std::vector<TfrxBand*>& chain = group.Details;
   for (std::size_t i = 0; i < chain.size(); ++i) {
     if (SameValue(GroupCondition(*chain[i]), chain[i]->GroupValue)) continue;
+    // A new group starts below the whole row of columns.
+    CloseColumnRow(data, row);
     // The footers see the last row of the group that ended.
     const bool back = ds.RecNo > 0;
     if (back) ds.Prior();
@@ -144,8 +147,9 @@ void TfrxEngine::ProcessMasterBands(const std::vector<TfrxBand*>& bands) {
     ds->First();
     data.RowNo = 1;
     data.RowNoThrough = 1;
-    data.ColumnNo = 1;
+    SetColumnNo(data, 1);
     ForgetPrinted(data);
+    ColumnRow row{0, CurY};
     TfrxBand* header = data.LinkedHeader;
     TfrxBand* footer = data.LinkedFooter;
     TfrxBand* group = data.LinkedGroup;
@@ -164,28 +168,32 @@ void TfrxEngine::ProcessMasterBands(const std::vector<TfrxBand*>& bands) {
             // Listed once shown: a header that breaks the page itself is
             // placed on the new page once, not repeated there and then placed.
             ShowBand(header);
-            if (header->ReprintOnNewPage) HeaderList.push_back({header, AreaLeft, KeepActive});
+            if (header->ReprintOnNewPage) HeaderListOf(*header).push_back({header, AreaLeft, KeepActive});
           }
           if (group != nullptr) OutputGroupHeaders(*group, 0, true);
         } else {
           if (group == nullptr && data.KeepTogether) OpenKeep(&data, 0);
-          if (group != nullptr) CheckGroupChange(data, *ds);
+          if (group != nullptr) CheckGroupChange(data, *ds, row);
         }
         if (data.KeepFooter) {
           keepFooterFrom = Store().ObjectCount();
           keepFooterPage = Store().CurrentPage;
           keepFooterOutline = Store().Outline().Position();
         }
+        if (data.Columns > 1 && data.ColumnNo == 1) row.start = Store().ObjectCount();
         RowNumber = data.RowNo;
         RowNumberThrough = data.RowNoThrough;
+        const double rowTop = CurY;
         ShowBand(&data);
         if (firstRow && data.KeepHeader && header != nullptr) CloseKeep(header);
         ++data.RowNo;
         ++data.RowNoThrough;
+        row.top = rowTop;
+        AdvanceColumn(data, row);
         shown = true;
         AddBandOutline(data);
         ProcessMasterBands(data.Details);
-        if (!data.OutlineText.empty()) Store().Outline().LevelUp();
+        if (!data.OutlineText.empty() && !data.Vertical) Store().Outline().LevelUp();
       }
       NoKeep = false;
       if (data.FooterAfterEach) ShowBand(footer);
@@ -193,6 +201,7 @@ void TfrxEngine::ProcessMasterBands(const std::vector<TfrxBand*>& bands) {
       ds->Next();
       if ((data.RowCount() != 0 && data.RowNo > data.RowCount()) || report_.Terminated) break;
     }
+    CloseColumnRow(data, row);
     if (shown) {
       if (group != nullptr) OutputGroupFooters(*group, 0, data);
       if (!data.FooterAfterEach && footer != nullptr) {
@@ -218,6 +227,49 @@ void TfrxEngine::ProcessMasterBands(const std::vector<TfrxBand*>& bands) {
     if (report_.Terminated) return;
     NoKeep = false;
   }
+}
+
+// ---------------------------------------------------------------- band columns
+
+void TfrxEngine::SetColumnNo(TfrxDataBand& band, int n) {
+  if (n > band.Columns) n = 1;
+  band.ColumnNo = n;
+  if (n == 1) band.ColumnBottom = 0;
+}
+
+double TfrxEngine::ColumnOffset(const TfrxDataBand& band) {
+  if (band.Columns <= 1 || band.Vertical) return 0;
+  return (band.ColumnNo - 1) * (band.ColumnWidth + band.ColumnGap);
+}
+
+void TfrxEngine::AdvanceColumn(TfrxDataBand& band, const ColumnRow& row) {
+  // A band of one column places its rows like any band: nothing to step.
+  if (band.Columns <= 1 || band.Vertical) return;
+  band.ColumnBottom = std::max(band.ColumnBottom, CurY);
+  if (band.ColumnNo < band.Columns) {
+    CurY = row.top;
+  } else if (band.ColumnBottom <= PageHeight - FooterSpace() || CollectInto != nullptr) {
+    CurY = band.ColumnBottom;
+  } else if (KeepActive) {
+    // The keep takes the whole row along with the rest of its block.
+    NewColumn();
+  } else {
+    // The row of columns does not fit: it moves whole to the next column or
+    // page, below what that one repeats at its top.
+    const double height = band.ColumnBottom - row.top;
+    Store().DetachObjects(row.start);
+    NewColumn();
+    Store().ReattachObjects(CurX, CurY);
+    CurY += height;
+  }
+  if (band.Visible()) SetColumnNo(band, band.ColumnNo + 1);
+}
+
+void TfrxEngine::CloseColumnRow(TfrxDataBand& band, const ColumnRow& row) {
+  // A row just completed (or none begun) has nothing left open.
+  if (band.Columns <= 1 || band.Vertical || band.ColumnNo == 1) return;
+  band.ColumnNo = band.Columns;
+  AdvanceColumn(band, row);
 }
 
 }  // namespace zentavo

@@ -15,6 +15,7 @@
 #include "platform/ScopeGuard.h"
 #include "platform/Text.h"
 #include "report/frxClass.h"
+#include "report/frxClassRegistry.h"
 #include "report/frxReportScript.h"
 #include "report/frxServices.h"
 
@@ -108,7 +109,69 @@ TfrxBand* TfrxEngine::FindBand(const ClassInfo& bandClass) const {
 }
 
 const std::vector<TfrxComponent*>& TfrxEngine::BandObjects(TfrxBand* band) const {
-  return band == nullBand_ ? borrowed_ : band->Objects();
+  if (band == nullBand_) return borrowed_;
+  if (!HasCrossCells(band)) return band->Objects();
+  // The cells of a cross band print only as the copies made of them.
+  std::vector<TfrxComponent*>& shown = shownObjects_[band];
+  shown.clear();
+  for (TfrxComponent* c : band->Objects())
+    if (cellPlaces_.count(c) == 0) shown.push_back(c);
+  return shown;
+}
+
+std::vector<TfrxComponent*> TfrxEngine::OwnObjects(TfrxBand* band) const {
+  if (band == nullBand_) return borrowed_;
+  const std::vector<TfrxComponent*>& all = band->Objects();
+  std::size_t n = all.size();
+  if (band->SavedObjectCount >= 0) n = std::min(n, static_cast<std::size_t>(band->SavedObjectCount));
+  std::vector<TfrxComponent*> own;
+  own.reserve(n);
+  for (std::size_t i = 0; i < n; ++i)
+    if (cellPlaces_.count(all[i]) == 0) own.push_back(all[i]);
+  return own;
+}
+
+TfrxComponent* TfrxEngine::CopyView(TfrxComponent& view, TfrxComponent& parent) {
+  const RegisteredClass* cls = FindRegisteredClass(view.ClassName());
+  if (cls == nullptr || cls->create == nullptr) return nullptr;
+  TfrxComponent* copy = cls->create(*cls->info);
+  if (copy == nullptr) return nullptr;
+  // Owned by the parent from here on, so a failure below leaves nothing behind.
+  copy->SetParent(&parent);
+  copy->Assign(view);
+  Store().ShareSource(*copy, view);
+  return copy;
+}
+
+void TfrxEngine::FreeAddedObjects(TfrxBand* band) {
+  const int saved = band->SavedObjectCount;
+  band->SavedObjectCount = -1;
+  shownObjects_.erase(band);
+  if (band == nullBand_ || saved < 0) return;
+  while (band->Objects().size() > static_cast<std::size_t>(saved)) {
+    TfrxComponent* added = band->Objects().back();
+    for (TfrxComponent* c : added->AllObjects()) {
+      Store().ForgetSource(*c);
+      shift_.erase(c);
+    }
+    Store().ForgetSource(*added);
+    shift_.erase(added);
+    delete added;
+  }
+}
+
+std::vector<TfrxHeaderListItem>& TfrxEngine::HeaderListOf(const TfrxBand& band) {
+  return band.Vertical ? VHeaderList : HeaderList;
+}
+
+double TfrxEngine::ColumnX(int column) const {
+  if (TemplatePage == nullptr || column <= 1) return 0;
+  const TfrxReportPage& page = *TemplatePage;
+  // A column the positions do not list stands one column width further on,
+  // as the positions SetColumns makes would place it.
+  double mm = (column - 1) * page.ColumnWidth;
+  if (column - 1 < page.ColumnPositions.Count()) mm = ParseStoredFloat(page.ColumnPositions[column - 1], mm);
+  return mm * fr01cm;
 }
 
 // ---------------------------------------------------------------- the run
@@ -185,6 +248,18 @@ bool TfrxEngine::StartRun() {
   KeptOutlineItem = {};
   CurVColumn = 0;
   CollectInto = nullptr;
+  CrossBand = nullptr;
+  VHeaderList.clear();
+  CrossPageBreaks.clear();
+  crossCells_.clear();
+  crossBands_.clear();
+  cellPlaces_.clear();
+  shownObjects_.clear();
+  pageVerticalBands_.clear();
+  subreportPages_.clear();
+  splitting_.clear();
+  slicePagesEnd_ = -1;
+  repeatingVHeaders_ = openingSlicePage_ = false;
   shift_.clear();
   bandShiftOrder_.clear();
   running_.clear();
@@ -196,8 +271,10 @@ bool TfrxEngine::StartRun() {
     std::vector<std::string> errors;
     std::vector<TfrxDataBand*> top = LinkBands(*page, false, errors);
     pageBands_[page].assign(top.begin(), top.end());
-    LinkBands(*page, true, errors);
-    aggregates_.Collect(report_, *page, pageBands_[page]);
+    std::vector<TfrxDataBand*> vertical = LinkBands(*page, true, errors);
+    pageVerticalBands_[page].assign(vertical.begin(), vertical.end());
+    FindCrossCells(*page);
+    aggregates_.Collect(report_, *page, pageBands_[page], pageVerticalBands_[page], cellPlaces_);
     for (const std::string& e : errors) report_.AddError(e);
   }
   TfrxDataSet* reportDs = report_.DataSet();
@@ -239,6 +316,16 @@ void TfrxEngine::EndRun() {
   HeaderList.clear();
   borrowed_.clear();
   pageBands_.clear();
+  pageVerticalBands_.clear();
+  crossCells_.clear();
+  crossBands_.clear();
+  cellPlaces_.clear();
+  shownObjects_.clear();
+  VHeaderList.clear();
+  subreportPages_.clear();
+  splitting_.clear();
+  slicePagesEnd_ = -1;
+  CrossBand = nullptr;
   nullBand_ = nullptr;
   TemplatePage = nullptr;
   NewPageBand = KeptBand = CollectInto = CurBand = nullptr;
@@ -376,6 +463,9 @@ void TfrxEngine::OpenPage() {
     if (isPageHeader && !band->PrintOnFirstPage && PageIsFirst) continue;
     if (entry.InKeep && KeepActive) continue;
     if (SkipHeaderReprint && Is<TfrxHeader>(band)) continue;
+    // A page opened for a slice of cells takes no band that brings slices
+    // of its own.
+    if (openingSlicePage_ && HasCrossCells(band)) continue;
     CurX = entry.XPos;
     // A title is placed once: its entry is emptied before it shows.
     if (Is<TfrxReportTitle>(band)) HeaderList[i].HeaderBand = nullptr;
@@ -438,6 +528,7 @@ void TfrxEngine::FinishPage() {
     CurY = 0;
     OutputFooter(overlay);
   }
+  FinishSlicePages();
   PageIsFirst = false;
 }
 
@@ -519,11 +610,8 @@ void TfrxEngine::OutputColumnFooter() {
 }
 
 void TfrxEngine::StartNextColumn() {
-  TfrxReportPage& page = *TemplatePage;
   ++CurColumn;
-  double x = 0;
-  if (CurColumn - 1 < page.ColumnPositions.Count())
-    x = ParseStoredFloat(page.ColumnPositions[CurColumn - 1], 0) * fr01cm;
+  const double x = ColumnX(CurColumn);
   CurY = ColumnTop;
   // By index: a header's events may change the list.
   for (std::size_t i = 0; i < HeaderList.size(); ++i) {
@@ -557,12 +645,14 @@ void TfrxEngine::RepeatHeader(TfrxBand* band) {
   }
 }
 
-double TfrxEngine::FreeSpace() {
-  double footerSpace = 0;
-  if (TfrxBand* b = FindBand(TfrxColumnFooter::StaticClassInfo())) footerSpace += b->Height();
-  if (TfrxBand* b = FindBand(TfrxPageFooter::StaticClassInfo())) footerSpace += b->Height();
-  return PageHeight - footerSpace - CurY;
+double TfrxEngine::FooterSpace() const {
+  double space = 0;
+  if (TfrxBand* b = FindBand(TfrxColumnFooter::StaticClassInfo())) space += b->Height();
+  if (TfrxBand* b = FindBand(TfrxPageFooter::StaticClassInfo())) space += b->Height();
+  return space;
 }
+
+double TfrxEngine::FreeSpace() { return PageHeight - FooterSpace() - CurY; }
 
 void TfrxEngine::StopReport() { report_.Terminated = true; }
 
@@ -571,7 +661,8 @@ void TfrxEngine::AddAnchor(const std::string& text) { Store().AddAnchor(text, Cu
 int TfrxEngine::GetAnchorPage(const std::string& text) { return Store().GetAnchorPage(text); }
 
 void TfrxEngine::OpenKeep(TfrxBand* band, int position, const TfrxOutline::Mark* outline) {
-  if (KeepActive || NoKeep) return;
+  // Vertical bands are never placed on a page: nothing of theirs to keep.
+  if (KeepActive || NoKeep || (band != nullptr && band->Vertical)) return;
   KeepActive = true;
   KeptBand = band;
   KeptFromObject = position != 0 ? position : Store().ObjectCount();
@@ -603,20 +694,35 @@ void TfrxEngine::ShowBand(TfrxBand* band) {
   CheckPageOpen("ShowBand");
   if (band->KeepChild) OpenKeep(band, 0);
   OutputBand(band);
-  if (TfrxChild* child = band->Child(); child != nullptr && (band->Visible() || band->PrintChildIfInvisible))
+  // A vertical band's child chain stays vertical: a horizontal band cannot
+  // print among the columns.
+  if (TfrxChild* child = band->Child();
+      child != nullptr && child->Vertical == band->Vertical && (band->Visible() || band->PrintChildIfInvisible))
     ShowBand(child);
   if (band->KeepChild) CloseKeep(band);
-  if (Is<TfrxDataBand>(band)) aggregates_.AddValues(report_, *band);
+  if (!Is<TfrxDataBand>(band)) return;
+  if (!band->Vertical)
+    aggregates_.AddValues(report_, *band);
+  else if (CrossBand != nullptr)
+    aggregates_.AddCrossValues(report_, *band, *CrossBand, CurVColumn);
 }
 
 Variant TfrxEngine::AggregateValue(const std::string& function, const std::string& expression,
                                    const std::string& band, int flags) {
   TfrxAggregateKind kind;
   if (!AggregateKindOf(function, kind)) return Variant::Null();
-  return aggregates_.Value(CurBand, kind, expression, band, flags);
+  return aggregates_.Value(CurBand, kind, expression, band, flags, CrossBand, CurVColumn);
 }
 
 void TfrxEngine::OutputBand(TfrxBand* band) {
+  if (band->Vertical) {
+    ShowVerticalBand(band);
+    return;
+  }
+  // The pages a split band breaks may show headers again, never the band
+  // whose objects are half placed.
+  if (std::find(splitting_.begin(), splitting_.end(), band) != splitting_.end())
+    throw std::runtime_error(band->Name() + ": the band is shown again while it is split across pages");
   auto* data = dynamic_cast<TfrxDataBand*>(band);
   bool isNull = band == nullBand_ || Is<TfrxNullBand>(band);
   if (!ReprintingHeaders && band->Visible() && band->StartNewPage && CollectInto == nullptr) {
@@ -626,40 +732,82 @@ void TfrxEngine::OutputBand(TfrxBand* band) {
       NewPage();
     }
   }
+  bool placed = false;
+  double placedLeft = 0, placedTop = 0;
   WithBandRestored(band, [&] {
-    StretchBand(band);
-    if (band->Visible()) {
-      bool multiColumn = data != nullptr && data->Columns > 1;
-      if (!multiColumn && !Is<TfrxOverlay>(band) && !isNull && FreeSpace() < band->Height() &&
-          CollectInto == nullptr) {
-        // A band taller than a page is placed after one break anyway; but a
-        // band the new page shows again itself (a page header, a title, a
-        // reprinted header) would break that page too, and the next, for ever.
-        if (std::find(breaking_.begin(), breaking_.end(), band) != breaking_.end())
-          throw std::runtime_error(band->Name() + ": the band does not fit on a page");
-        breaking_.push_back(band);
-        ScopeGuard done([this] { breaking_.pop_back(); });
-        NewColumn();
-      }
-      if (!isNull) {
-        band->SetLeft(CurX);
-        band->SetTop(CurY);
-      }
-      if (ReprintingHeaders) {
-        if (!Store().BandOnPage(*band)) Store().StoreObject(*band, &BandObjects(band));
-      } else {
-        Store().StoreObject(*band, &BandObjects(band));
-      }
-      CurY += band->Height();
+    std::vector<int> slices;
+    // A band with cells runs the vertical bands first, which copy their
+    // cells into it; it is never split. Inside another's cells it prints
+    // without its own.
+    const bool cross = HasCrossCells(band) && CrossBand == nullptr && !isNull;
+    if (cross) {
+      band->SavedObjectCount = static_cast<int>(band->Objects().size());
+      slices = RunCrossBand(band);
     }
+    StretchBand(band);
+    if (!band->Visible()) return;
+    bool multiColumn = data != nullptr && data->Columns > 1;
+    if (!multiColumn && !Is<TfrxOverlay>(band) && !isNull && FreeSpace() < band->Height() &&
+        CollectInto == nullptr) {
+      if (band->AllowSplit && !cross && !ReprintingHeaders) {
+        SplitBand(band);
+        placed = true;
+        placedLeft = band->Left();
+        placedTop = band->Top();
+        return;
+      }
+      // A band taller than a page is placed after one break anyway; but a
+      // band the new page shows again itself (a page header, a title, a
+      // reprinted header) would break that page too, and the next, for ever.
+      if (std::find(breaking_.begin(), breaking_.end(), band) != breaking_.end())
+        throw std::runtime_error(band->Name() + ": the band does not fit on a page");
+      breaking_.push_back(band);
+      ScopeGuard done([this] { breaking_.pop_back(); });
+      NewColumn();
+    }
+    PlaceBand(band, CurX + (multiColumn ? ColumnOffset(*data) : 0), slices);
+    placed = !isNull || band == nullBand_;
+    placedLeft = band->Left();
+    placedTop = band->Top();
   });
   aggregates_.Reset(*band);
+  if (placed) RunSubreports(band, placedLeft, placedTop);
+}
+
+void TfrxEngine::PlaceBand(TfrxBand* band, double left, const std::vector<int>& slices) {
+  const bool isNull = band == nullBand_ || Is<TfrxNullBand>(band);
+  if (!isNull) {
+    band->SetLeft(left);
+    band->SetTop(CurY);
+  }
+  if (CollectInto != nullptr && CollectInto != band) {
+    // Collected for a subreport printed on its parent: the views, placed
+    // where the band would stand, join the collecting band.
+    const std::vector<TfrxComponent*> views = BandObjects(band);
+    for (TfrxComponent* c : views) {
+      if (!c->Visible() || Is<TfrxSubreport>(c)) continue;
+      if (TfrxComponent* copy = CopyView(*c, *CollectInto)) {
+        copy->SetLeft(band->Left() + c->Left());
+        copy->SetTop(band->Top() + c->Top());
+      }
+    }
+  } else if (slices.size() > 2) {
+    StoreSlices(band, slices);
+  } else if (ReprintingHeaders) {
+    if (!Store().BandOnPage(*band)) Store().StoreObject(*band, &BandObjects(band));
+  } else {
+    Store().StoreObject(*band, &BandObjects(band));
+  }
+  CurY += band->Height();
 }
 
 void TfrxEngine::StretchBand(TfrxBand* band) {
   EnterBandEvents(band);
   ScopeGuard eventsDone([this] { inEvents_.pop_back(); });
   CurBand = band;
+  // What is added to the band from here on (cells, collected subreports)
+  // goes again when it is restored.
+  if (band != nullBand_ && band->SavedObjectCount < 0) band->SavedObjectCount = static_cast<int>(band->Objects().size());
   BuildShiftLists(band);
   // By index: events may show other bands and grow the list meanwhile.
   running_.push_back({band, false, {}});
@@ -667,9 +815,10 @@ void TfrxEngine::StretchBand(TfrxBand* band) {
   band->BeforePrint();
   running_[frame].bandPrepared = true;
   CallEvent(band->OnBeforePrint, band);
-  const std::vector<TfrxComponent*>& objects = BandObjects(band);
+  // The copies of cells got their data when they were made.
+  const std::vector<TfrxComponent*> own = OwnObjects(band);
   std::vector<TfrxComponent*> all;
-  for (TfrxComponent* c : objects) {
+  for (TfrxComponent* c : own) {
     all.push_back(c);
     for (TfrxComponent* d : c->AllObjects()) all.push_back(d);
   }
@@ -690,7 +839,7 @@ void TfrxEngine::StretchBand(TfrxBand* band) {
   }
   bool grown = false;
   if (band->Visible())
-    for (TfrxComponent* c : objects) {
+    for (TfrxComponent* c : BandObjects(band)) {
       auto* s = dynamic_cast<TfrxStretcheable*>(c);
       if (s == nullptr || !s->Visible() || s->StretchMode == TfrxStretchMode::smDontStretch) continue;
       double needed = s->CalcHeight();
@@ -705,18 +854,19 @@ void TfrxEngine::StretchBand(TfrxBand* band) {
     }
   if (!band->Visible()) return;
   if (grown) ShiftObjects(band);
+  CollectSubreports(band);
   double lowest = 0;
-  for (TfrxComponent* c : objects) lowest = std::max(lowest, c->Top() + c->Height());
+  for (TfrxComponent* c : BandObjects(band)) lowest = std::max(lowest, c->Top() + c->Height());
   if (band->Stretched) band->SetHeight(lowest);
   CallEvent(band->OnAfterCalcHeight, band);
-  for (TfrxComponent* c : objects)
+  for (TfrxComponent* c : own)
     if (auto* s = dynamic_cast<TfrxStretcheable*>(c); s != nullptr && s->StretchMode == TfrxStretchMode::smMaxHeight)
       s->SetHeight(lowest - s->Top());
 }
 
 void TfrxEngine::BuildShiftLists(TfrxBand* band) {
   if (auto it = bandShiftOrder_.find(band); it != bandShiftOrder_.end() && !it->second.empty()) return;
-  std::vector<TfrxComponent*> order = BandObjects(band);
+  std::vector<TfrxComponent*> order = OwnObjects(band);
   // Sorted by top, to two decimals (a plain number sort: text sorting put
   // negative tops after positive ones).
   std::stable_sort(order.begin(), order.end(), [](TfrxComponent* a, TfrxComponent* b) {
@@ -797,6 +947,7 @@ void TfrxEngine::EnterBandEvents(TfrxBand* band) {
 }
 
 void TfrxEngine::RestoreBand(TfrxBand* band) {
+  ScopeGuard added([this, band] { FreeAddedObjects(band); });
   auto it = std::find_if(running_.rbegin(), running_.rend(), [&](const BandRun& r) { return r.band == band; });
   if (it == running_.rend()) return;
   BandRun run = std::move(*it);

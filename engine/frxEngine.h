@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/frxAggregates.h"
@@ -26,6 +27,7 @@ class TfrxPage;
 class TfrxPreviewPages;
 class TfrxReport;
 class TfrxReportPage;
+class TfrxSubreport;
 class TfrxView;
 class ClassInfo;
 
@@ -72,6 +74,8 @@ class TfrxEngine : public TfrxCustomEngine {
   void NewPage() override;
   void NewColumn() override;
   double FreeSpace() override;
+  // The room the page's column footer and page footer take at its bottom.
+  double FooterSpace() const;
   void StopReport() override;
   void AddAnchor(const std::string& text) override;
   int GetAnchorPage(const std::string& text) override;
@@ -99,6 +103,12 @@ class TfrxEngine : public TfrxCustomEngine {
   TfrxBand* CollectInto = nullptr;
   TfrxBand* CurBand = nullptr;
   std::vector<TfrxHeaderListItem> HeaderList;
+  // Vertical bands: the horizontal band whose cells are being filled, the
+  // vertical headers to repeat, and the copied cells (counted from the
+  // first) at which the cross band's next page slice begins.
+  TfrxBand* CrossBand = nullptr;
+  std::vector<TfrxHeaderListItem> VHeaderList;
+  std::vector<int> CrossPageBreaks;
 
   // How much a view grew in the last stretch (0 for views never stretched).
   double GrowAmount(const TfrxComponent* view) const;
@@ -134,8 +144,20 @@ class TfrxEngine : public TfrxCustomEngine {
   // bands, without a free-space test.
   void RepeatHeader(TfrxBand* band);
   void OutputBand(TfrxBand* band);
+  // Places a visible band that has been stretched: at CurX, CurY, into the
+  // collecting band or in page slices; CurY moves below it.
+  void PlaceBand(TfrxBand* band, double left, const std::vector<int>& slices);
   void StretchBand(TfrxBand* band);
   void RestoreBand(TfrxBand* band);
+  // The band's objects that are its own: its children as they stood before
+  // the output (copies made meanwhile are not), without the cells that
+  // vertical bands print.
+  std::vector<TfrxComponent*> OwnObjects(TfrxBand* band) const;
+  // A copy of a view as a child of `parent` (same class and properties),
+  // stored under the view's own source; null for a class not registered.
+  TfrxComponent* CopyView(TfrxComponent& view, TfrxComponent& parent);
+  // Frees what was added to a band during its output.
+  void FreeAddedObjects(TfrxBand* band);
   // Runs `body` on a band, then restores the band on every way out; when the
   // body fails, its error is the one that passes up, not one from restoring.
   template <class Body>
@@ -155,16 +177,71 @@ class TfrxEngine : public TfrxCustomEngine {
   void ShiftObjects(TfrxBand* band);
   void AddPageOutline();
   // ---- data bands (frxDataBands.cpp)
+  // Where the current row of band columns began: the store's object count
+  // before its first band, and the top of its rows.
+  struct ColumnRow {
+    int start = 0;
+    double top = 0;
+  };
   void ProcessMasterBands(const std::vector<TfrxBand*>& bands);
   // Whether a band (with `accept` false) has rows below it to show.
   bool BandYieldsRows(TfrxBand& band, bool accept);
   bool AnyBandYieldsRows(const std::vector<TfrxBand*>& bands);
   void OutputGroupHeaders(TfrxBand& group, std::size_t from, bool reset);
   void OutputGroupFooters(TfrxBand& group, std::size_t stop, TfrxDataBand& data);
-  void CheckGroupChange(TfrxDataBand& data, TfrxDataSet& ds);
+  void CheckGroupChange(TfrxDataBand& data, TfrxDataSet& ds, ColumnRow& row);
+  // Band columns: the column a data band prints in next (its horizontal
+  // offset follows), and the step after each row.
+  static void SetColumnNo(TfrxDataBand& band, int n);
+  static double ColumnOffset(const TfrxDataBand& band);
+  void AdvanceColumn(TfrxDataBand& band, const ColumnRow& row);
+  // Closes a row of band columns left open (before group bands and footers).
+  void CloseColumnRow(TfrxDataBand& band, const ColumnRow& row);
   Variant GroupCondition(TfrxBand& header);
   void AddBandOutline(TfrxBand& band);
   void RemoveFromHeaderList(const TfrxBand* band);
+  // The list a shown header joins to be repeated: vertical ones repeat with
+  // the slices of a cross band, the others on new pages and columns.
+  std::vector<TfrxHeaderListItem>& HeaderListOf(const TfrxBand& band);
+  // ---- splitting a band across pages (frxSplitBand.cpp)
+  void SplitBand(TfrxBand* band);
+  std::vector<const TfrxBand*> splitting_;
+  // ---- vertical bands and cross cells (frxCrossBands.cpp)
+  // Finds the cells of the page's horizontal bands that lie within the span
+  // of a vertical band.
+  void FindCrossCells(TfrxReportPage& page);
+  bool HasCrossCells(const TfrxBand* band) const { return crossBands_.count(band) != 0; }
+  // Runs the page's vertical bands for a horizontal band, copying their
+  // cells into it; returns where its page slices begin.
+  std::vector<int> RunCrossBand(TfrxBand* band);
+  void ShowVerticalBand(TfrxBand* band);
+  void StoreSlices(TfrxBand* band, const std::vector<int>& slices);
+  void GoToSlicePage(int index);
+  // Gives the pages that slices of cross bands opened beside the current
+  // one their page footers, once the current page is finished.
+  void FinishSlicePages();
+  struct CrossCell {
+    TfrxComponent* view;
+    TfrxBand* source;  // the horizontal band it lies on
+    double left;       // relative to the vertical band
+  };
+  std::unordered_map<const TfrxBand*, std::vector<CrossCell>> crossCells_;
+  std::unordered_set<const TfrxBand*> crossBands_;
+  TfrxCellMap cellPlaces_;
+  std::unordered_map<const TfrxReportPage*, std::vector<TfrxBand*>> pageVerticalBands_;
+  bool repeatingVHeaders_ = false, openingSlicePage_ = false;
+  int slicePagesEnd_ = -1;
+  // ---- subreports (frxSubreports.cpp)
+  // Subreports that print on their parent, run while the band stretches:
+  // their bands' views are copied into it.
+  void CollectSubreports(TfrxBand* band);
+  // The others, after the band is placed at (left, top).
+  void RunSubreports(TfrxBand* band, double left, double top);
+  // Checks and marks a subreport's page as running.
+  TfrxReportPage* EnterSubreport(const TfrxSubreport& subreport);
+  std::vector<const TfrxReportPage*> subreportPages_;
+  // The left edge of a page column, relative to the output area.
+  double ColumnX(int column) const;
   // The page's top-level data bands, linked when the run starts.
   std::unordered_map<const TfrxReportPage*, std::vector<TfrxBand*>> pageBands_;
   TfrxAggregateList aggregates_;
@@ -210,6 +287,8 @@ class TfrxEngine : public TfrxCustomEngine {
   void CheckPageOpen(const char* operation) const;
   TfrxBand* nullBand_ = nullptr;
   std::vector<TfrxComponent*> borrowed_;
+  // The objects a cross band shows, rebuilt on every ask.
+  mutable std::unordered_map<const TfrxBand*, std::vector<TfrxComponent*>> shownObjects_;
 };
 
 }  // namespace zentavo

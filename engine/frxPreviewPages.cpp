@@ -365,6 +365,13 @@ void TfrxPreviewPages::RegisterSourceObject(TfrxComponent& object) {
   RegisterCopy(*copy, static_cast<int>(sourcePages_.size()) - 1, false);
 }
 
+void TfrxPreviewPages::ShareSource(const TfrxComponent& copy, const TfrxComponent& original) {
+  auto it = sourceOf_.find(&original);
+  if (it != sourceOf_.end()) sourceOf_[&copy] = it->second;
+}
+
+void TfrxPreviewPages::ForgetSource(const TfrxComponent& copy) { sourceOf_.erase(&copy); }
+
 void TfrxPreviewPages::AppendPage(TfrxReportPage& templatePage) {
   TfrxXMLItem& pages = Pages();
   if (UseFileCache && AllocatedBytes > static_cast<std::size_t>(std::max(MaxMemSize, 0)) * 1048576u) {

@@ -118,6 +118,10 @@ class TfrxPreviewPages final : public TfrxCustomPreviewPages {
   void StartPreparation();
   void RegisterSourcePage(TfrxReportPage& templatePage);
   void RegisterSourceObject(TfrxComponent& object);
+  // A copy the engine made of a template object (a cell, a collected view)
+  // is stored under the object's own source; forgotten before it is freed.
+  void ShareSource(const TfrxComponent& copy, const TfrxComponent& original);
+  void ForgetSource(const TfrxComponent& copy);
   void AppendPage(TfrxReportPage& templatePage);
   // Stores the object (and its children, or `children` when given: the
   // borrowed objects of a null band) under the current page.
