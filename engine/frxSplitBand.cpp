@@ -73,6 +73,10 @@ void TfrxEngine::SplitBand(TfrxBand* band) {
   for (int part = 0;; ++part) {
     if (part >= kMaxParts) throw std::runtime_error(band->Name() + ": the band does not end in any number of pages");
     const double space = FreeSpace();
+    // The band stands where this part goes, so that objects lay their text
+    // out where they will print.
+    band->SetLeft(CurX);
+    band->SetTop(CurY);
     std::vector<TfrxComponent*> placed;
     std::unordered_set<const TfrxComponent*> moved;  // each object moves once a pass
     auto pushDown = [&](const TfrxComponent& above, double by, bool overlapping) {
@@ -136,8 +140,6 @@ void TfrxEngine::SplitBand(TfrxBand* band) {
         if (FillsToBottom(c)) c->SetHeight(height - c->Top());
     }
     band->SetHeight(height);
-    band->SetLeft(CurX);
-    band->SetTop(CurY);
     if (!placed.empty()) Store().StoreObject(*band, &placed);
     if (last) {
       CurY += height;

@@ -23,7 +23,7 @@ TfrxReportPage* TfrxEngine::EnterSubreport(const TfrxSubreport& subreport) {
   TfrxReportPage* page = subreport.SubPage();
   if (page == nullptr) return nullptr;
   if (std::find(subreportPages_.begin(), subreportPages_.end(), page) != subreportPages_.end())
-    throw std::runtime_error(subreport.Name() + ": the subreport runs the page it stands on");
+    throw std::runtime_error(subreport.Name() + ": the subreport's page is already being printed");
   if (subreportPages_.size() >= kMaxSubreportDepth)
     throw std::runtime_error(subreport.Name() + ": subreports are nested too deep");
   subreportPages_.push_back(page);
