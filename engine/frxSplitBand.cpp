@@ -17,9 +17,10 @@ namespace zentavo {
 namespace {
 
 constexpr double kTolerance = 0.0001;
-// Every part places something or moves on by a page; a band whose parts
-// make no headway past this many is a fault of the template, not a report.
-constexpr int kMaxParts = 100000;
+// One band over more pages than this (a line or frame of an absurd height,
+// a text of some hundred thousand lines) is a fault of the template: it ends
+// the report instead of filling the disk.
+constexpr int kMaxParts = 1000;
 
 bool OverlapsHorizontally(const TfrxComponent& a, const TfrxComponent& b) {
   return !(a.Left() + a.Width() <= b.Left() + kTolerance || b.Left() + b.Width() <= a.Left() + kTolerance);
@@ -44,6 +45,7 @@ void TfrxEngine::SplitBand(TfrxBand* band) {
     EndKeep();
     aggregates_.EndKeep();
   }
+  const std::string tooLong = band->Name() + ": the band would take more than " + std::to_string(kMaxParts) + " pages";
   splitting_.push_back(band);
   ScopeGuard done([this] { splitting_.pop_back(); });
 
@@ -66,12 +68,15 @@ void TfrxEngine::SplitBand(TfrxBand* band) {
     if (s != nullptr) s->InitPart();
     pending.push_back({c, s, c->Height()});
   }
+  double lowest = 0;
+  for (const Pending& p : pending) lowest = std::max(lowest, p.object->Top() + p.object->Height());
+  if (PageHeight > 0 && !(lowest / PageHeight <= kMaxParts)) throw std::runtime_error(tooLong);
   std::stable_sort(pending.begin(), pending.end(),
                    [](const Pending& a, const Pending& b) { return a.object->Top() < b.object->Top(); });
 
   bool freshPart = false;
   for (int part = 0;; ++part) {
-    if (part >= kMaxParts) throw std::runtime_error(band->Name() + ": the band does not end in any number of pages");
+    if (part >= kMaxParts) throw std::runtime_error(tooLong);
     const double space = FreeSpace();
     // The band stands where this part goes, so that objects lay their text
     // out where they will print.

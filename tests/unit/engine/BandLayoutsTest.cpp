@@ -145,6 +145,23 @@ TEST(BandLayouts, PageColumnsWithoutListedPositionsStandOneColumnWidthApart) {
             (Pages{{"D 0.00,0.00 60.00", "D 0.00,60.00 60.00", "D 0.00,120.00 60.00", "D 188.98,0.00 60.00"}}));
 }
 
+TEST(BandLayouts, ARepeatedGroupHeaderOpensEveryPageColumn) {
+  // Eight rows of 20 fill the first column below the group header; the
+  // second column (55 mm = 207.87 px) starts with the header again.
+  auto report = Prepared(Page(
+      "<TfrxGroupHeader Name=\"G\" Top=\"0\" Height=\"20\" Condition=\"1\" ReprintOnNewPage=\"True\">" +
+          Memo("GM", "g") +
+          "</TfrxGroupHeader><TfrxMasterData Name=\"D\" Top=\"30\" Height=\"20\" RowCount=\"12\">" +
+          Memo("M", "[Line]") + "</TfrxMasterData><TfrxGroupFooter Name=\"GF\" Top=\"60\" Height=\"20\"/>",
+      "Columns=\"2\" ColumnWidth=\"55\" ColumnPositions.Text=\"0&#13;&#10;55\""));
+  Texts expected = {"G 0.00,0.00 20.00"};
+  for (int i = 1; i <= 8; ++i) expected.push_back("D 0.00," + Number(20.0 * i) + " 20.00");
+  expected.push_back("G 207.87,0.00 20.00");
+  for (int i = 1; i <= 4; ++i) expected.push_back("D 207.87," + Number(20.0 * i) + " 20.00");
+  expected.push_back("GF 207.87,100.00 20.00");
+  EXPECT_EQ(Bands(*report), (Pages{expected}));
+}
+
 // ---------------------------------------------------------------- splitting
 
 std::string Lines(int from, int to) {
