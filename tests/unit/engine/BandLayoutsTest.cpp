@@ -219,7 +219,7 @@ TEST(BandLayouts, SplitBands) {
   }
 }
 
-TEST(BandLayouts, AnObjectThatFitsNoEmptyPageEndsTheReport) {
+TEST(BandLayouts, ABandThatNoPagesCanHoldEndsTheReport) {
   struct Case {
     const char* why;
     std::string objects;
@@ -232,6 +232,9 @@ TEST(BandLayouts, AnObjectThatFitsNoEmptyPageEndsTheReport) {
        Memo("T", "a&#13;&#10;b", 0, 0, 200, 20,
             "StretchMode=\"smActualHeight\" ParentFont=\"False\" Font.Name=\"Arial\" Font.Height=\"-300\""),
        "D: T does not fit on an empty page"},
+      {"a line a million pixels long, which would take 5292 pages of 188.98",
+       "<TfrxLineView Name=\"L\" Left=\"0\" Top=\"0\" Width=\"0\" Height=\"1000000\"/>",
+       "D: the band would take more than 1000 pages"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
