@@ -21,7 +21,7 @@ fail() {
 expect_eq() {
   [ "$1" = "$2" ] || fail "$3"$'\n'"  expected: $2"$'\n'"  actual:   $1"
 }
-for tool in dpkg-deb lintian desktop-file-validate appstreamcli update-desktop-database xdg-mime man lexgrog \
+for tool in dpkg-deb dpkg-parsechangelog lintian desktop-file-validate appstreamcli update-desktop-database xdg-mime man lexgrog \
   pdftotext; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh installs it)"
 done
@@ -54,6 +54,10 @@ modules_dir=$(find "$root/usr/lib" -type d -name zentavo | head -n 1)
 packaged=$(cd "$modules_dir" && ls -- *.so | sort)
 built=$(cd "$build/modules" && ls -- *.so | sort)
 expect_eq "$packaged" "$built" "the package holds every module of the build"
+# The changelog's newest entry is of this version: a version raised in
+# CMakeLists.txt needs its entry in packaging/debian/changelog.
+zcat "$root/usr/share/doc/zentavo/changelog.gz" >"$work/changelog"
+expect_eq "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" "$version" "the changelog's newest version"
 grep -qw 'libcups2' <(dpkg-deb -f "$deb" Depends) ||
   fail "the dependencies are not read from the libraries: $(dpkg-deb -f "$deb" Depends)"
 
