@@ -3,8 +3,8 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of
 # each fuzz target. Every build type builds, with warnings as errors:
 # RelWithDebInfo (the tests), Debug (the sanitizer build), Release (the
-# libraries and programs as a packager builds them) and, with clang, the
-# fuzz targets.
+# libraries and programs as a packager builds them, packed into the Debian
+# package and checked) and, with clang, the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
@@ -54,6 +54,16 @@ if [ -d build-fuzz ] && command -v clang++ >/dev/null && [ "$fuzz_seconds" != 0 
       echo "$name: clean"
     fi
   done
+fi
+
+# The Debian package as a packager builds it, from the release build: lintian,
+# the unpacked programs and modules, the desktop entry, metainfo and man pages.
+echo "== package"
+rm -f build-release/zentavo_*.deb
+if ninja -C build-release package >build-release/package.log 2>&1; then
+  tests/package/check.sh build-release/zentavo_*.deb build-release || status=1
+else
+  echo "the package was not built:"; tail -n 40 build-release/package.log; status=1
 fi
 
 # Last, so its summary line is the run's closing line.

@@ -13,6 +13,7 @@
 #include "platform/Ui.h"
 #include "print/frxPrintJob.h"
 #include "print/frxPrinter.h"
+#include "ZentavoVersion.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int Run(const ProgramOptions& options) {
     return 0;
   }
   if (options.version) {
-    std::printf("zentavo %s\n", ZENTAVO_VERSION);
+    std::printf("zentavo %s\n", kProgramVersion);
     return 0;
   }
   if (options.listPrinters) return ListPrinters(options);

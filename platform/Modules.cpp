@@ -14,7 +14,9 @@ std::filesystem::path InstalledModuleDir() {
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
-  return program.parent_path().parent_path() / ZENTAVO_MODULE_INSTALL_DIR;
+  // Relative to the program's folder (e.g. "../lib/zentavo"), or absolute
+  // when the build was told absolute folders.
+  return (program.parent_path() / ZENTAVO_MODULES_FROM_PROGRAM).lexically_normal();
 }
 
 }  // namespace

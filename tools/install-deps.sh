@@ -21,6 +21,10 @@ packages=(
   poppler-utils zbar-tools zint libzint-dev
   python3-zxing-cpp python3-pil
   xvfb dbus at-spi2-core python3 python3-pyatspi desktop-file-utils file
+  # the Debian package and its checks: dpkg-shlibdeps reads its dependencies,
+  # lintian, the AppStream validator, man and groff for the manual pages,
+  # xdg-mime for a user's own zentavo: handler
+  dpkg-dev lintian appstream groff-base man-db xdg-utils
   # script engine oracles: Free Pascal and node for the differential tests (g++ comes with
   # build-essential), Lua as the benchmark's peer
   fp-compiler nodejs lua5.4

@@ -247,7 +247,8 @@ class CupsDocument final : public SpoolDocument {
     cupsFreeOptions(n, opts);
     if (status > IPP_STATUS_OK_CONFLICTING || job == 0) {
       server_.ThrowIfFailed();
-      throw std::runtime_error("Printer " + queue_ + " refused the job: " + cupsLastErrorString());
+      throw std::runtime_error("Printer " + queue_ + " on the print server " + server_.Name() +
+                               " refused the job: " + cupsLastErrorString());
     }
     bool sent = cupsStartDestDocument(http, d.dest(), d.info(), job, title_.c_str(), format_.c_str(), 0, nullptr,
                                       1) == HTTP_STATUS_CONTINUE &&
@@ -260,7 +261,8 @@ class CupsDocument final : public SpoolDocument {
       std::string reason = cupsLastErrorString();
       server_.ThrowIfFailed();
       cupsCancelDestJob(http, d.dest(), job);
-      throw std::runtime_error("Printer " + queue_ + " did not take the document: " + reason);
+      throw std::runtime_error("Printer " + queue_ + " on the print server " + server_.Name() +
+                               " did not take the document: " + reason);
     }
     data_.clear();
     return job;

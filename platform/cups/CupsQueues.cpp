@@ -18,7 +18,10 @@ Destinations::Destinations(CupsServer& server) {
   count_ = cupsGetDests2(server.Connection(), &dests_);
   // A constructor that throws runs no destructor.
   ScopeGuard release([this] { cupsFreeDests(count_, dests_); });
-  server.ThrowIfFailed();
+  if (count_ == 0)
+    server.ThrowIfRefused();
+  else
+    server.ThrowIfFailed();
   release.Dismiss();
 }
 
@@ -75,7 +78,8 @@ int PrintFileOnDefaultQueue(int fd, const std::string& documentName, const std::
   const int job = cupsCreateJob(http, queue.c_str(), title.c_str(), 0, nullptr);
   if (job == 0) {
     server.ThrowIfFailed();
-    throw std::runtime_error("Printer " + queue + " refused the job: " + cupsLastErrorString());
+    throw std::runtime_error("Printer " + queue + " on the print server " + server.Name() +
+                             " refused the job: " + cupsLastErrorString());
   }
   // The type is named, not left to the server's guess: what was checked is
   // what the queue is told it prints.
@@ -96,7 +100,8 @@ int PrintFileOnDefaultQueue(int fd, const std::string& documentName, const std::
     const std::string reason = !readError.empty() ? "cannot read the file: " + readError : cupsLastErrorString();
     server.ThrowIfFailed();
     cupsCancelJob2(http, queue.c_str(), job, 0);
-    throw std::runtime_error("Printer " + queue + " did not take the document: " + reason);
+    throw std::runtime_error("Printer " + queue + " on the print server " + server.Name() +
+                             " did not take the document: " + reason);
   }
   return job;
 }

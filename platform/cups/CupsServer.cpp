@@ -137,6 +137,13 @@ void CupsServer::ThrowIfFailed() {
   }
 }
 
+void CupsServer::ThrowIfRefused() {
+  ThrowIfFailed();
+  const ipp_status_t status = cupsLastError();
+  if (status > IPP_STATUS_OK_CONFLICTING && status != IPP_STATUS_ERROR_NOT_FOUND)
+    Fail("The print server " + name_ + " refused the request: " + cupsLastErrorString());
+}
+
 std::optional<std::string> CupsServer::Get(const std::string& resource, std::size_t limit) {
   http_t* http = Connection();
   httpClearFields(http);

@@ -53,6 +53,12 @@ class CupsServer {
   // server is gone" is never taken for "the server said no".
   void ThrowIfFailed();
 
+  // After a request that found nothing: throws ServerFailure when the server
+  // answered with a refusal (forbidden, not authorized ...) rather than "none
+  // here", so a server that will not list its queues is never taken for one
+  // without printers.
+  void ThrowIfRefused();
+
   // Reads the answer to a document streamed to `queue` and returns its status.
   // libcups's own finishing calls return the status of the last answer they
   // had when none came, so a document the server never confirmed passed for

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Starts a private cupsd for the tests: its own configuration, spool, socket
-# and printcap under DIR, no network listener, jobs kept after printing so
-# tests can read back exactly what was submitted. The label printers' drivers
+# and printcap under DIR, no network listener (a loopback port only when
+# asked), jobs kept after printing so tests can read back exactly what was
+# submitted. The label printers' drivers
 # write into device files under DIR/devices; a driverless label printer is
 # played by ippeveprinter on a loopback port, keeping what it receives in
 # DIR/ipp/spool. The machine's own CUPS is not touched (its printcap,
 # /run/cups/printcap, included).
-# Usage: start.sh DIR   (then: export CUPS_SERVER=DIR/cups.sock)
+# With "tcp" it listens on a free loopback port as well, as a clinic's shared
+# print server does on the network: the port is written to DIR/port.
+# Usage: start.sh DIR [tcp]   (then: export CUPS_SERVER=DIR/cups.sock, or
+#                              CUPS_SERVER=127.0.0.1:$(cat DIR/port))
 set -euo pipefail
-dir=$(realpath -m "${1:?usage: start.sh DIR}")
+dir=$(realpath -m "${1:?usage: start.sh DIR [tcp]}")
+tcp=${2:-}
+[ -z "$tcp" ] || [ "$tcp" = tcp ] || { echo "usage: start.sh DIR [tcp]" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 
 if ! command -v cupsd >/dev/null || ! command -v lpadmin >/dev/null; then
@@ -30,8 +36,25 @@ else
 fi
 sock="$dir/cups.sock"
 
+# free_port: a loopback port nothing answers on (something that answers is
+# not ours to probe).
+free_port() {
+  local port
+  for _ in $(seq 1 20); do
+    port=$(( 20000 + RANDOM % 40000 ))
+    if ! (: <>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "$port"; return 0; fi
+  done
+  return 1
+}
+listen=""
+if [ -n "$tcp" ]; then
+  port=$(free_port) || { echo "no free loopback port" >&2; exit 1; }
+  listen="Listen 127.0.0.1:$port"
+fi
+
 cat > "$dir/etc/cupsd.conf" <<CONF
 Listen $sock
+$listen
 Browsing Off
 BrowseLocalProtocols none
 DefaultAuthType None
@@ -83,6 +106,16 @@ if ! lpstat -h "$sock" -r >/dev/null 2>&1; then
   cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
   exit 1
 fi
+if [ -n "$tcp" ]; then
+  # The port must be this scheduler's: one that something took between the
+  # probe and the start is refused, never shared.
+  if grep -qs "Unable to open listen socket" "$dir/log/error_log" || ! lpstat -h "127.0.0.1:$port" -r >/dev/null 2>&1; then
+    echo "private cupsd could not listen on 127.0.0.1:$port:" >&2
+    cat "$dir/log/error_log" >&2 2>/dev/null || true
+    exit 1
+  fi
+  echo "$port" > "$dir/port"
+fi
 
 # The driverless label printer. ippeveprinter registers with DNS-SD through
 # Avahi, which needs a D-Bus: a private bus of its own (no Avahi answers
@@ -94,15 +127,13 @@ if command -v ippeveprinter >/dev/null && command -v dbus-daemon >/dev/null; the
   echo $! > "$dir/dbus.pid.bg"
   for _ in $(seq 1 50); do [ -S "$dir/ipp/bus" ] && break; sleep 0.1; done
   for _ in 1 2 3 4 5; do
-    port=$(( 20000 + RANDOM % 40000 ))
-    # A port something else already answers on is not ours to probe.
-    if (: <>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then continue; fi
-    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/ipp/bus" ippeveprinter -r off -n localhost -p "$port" -k \
+    ipp_port=$(free_port) || continue
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$dir/ipp/bus" ippeveprinter -r off -n localhost -p "$ipp_port" -k \
       -d "$dir/ipp/spool" -a "$here/driverless-label.conf" "Driverless label printer" >"$dir/log/ippeveprinter.out" 2>&1 &
     echo $! > "$dir/ippeveprinter.pid.bg"
     for _ in $(seq 1 50); do
-      if (: <>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-        kill -0 "$(cat "$dir/ippeveprinter.pid.bg")" 2>/dev/null && ipp_uri="ipp://localhost:$port/ipp/print"
+      if (: <>"/dev/tcp/127.0.0.1/$ipp_port") 2>/dev/null; then
+        kill -0 "$(cat "$dir/ippeveprinter.pid.bg")" 2>/dev/null && ipp_uri="ipp://localhost:$ipp_port/ipp/print"
         break
       fi
       kill -0 "$(cat "$dir/ippeveprinter.pid.bg")" 2>/dev/null || break  # the port was taken: another one
@@ -118,4 +149,4 @@ if command -v ippeveprinter >/dev/null && command -v dbus-daemon >/dev/null; the
 fi
 
 "$here/queues.sh" "$sock" "$dir" "$ipp_uri"
-echo "private cupsd on $sock"
+echo "private cupsd on $sock${tcp:+ and 127.0.0.1:$port}"

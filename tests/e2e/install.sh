@@ -5,7 +5,9 @@ source "$(dirname "$0")/lib/common.sh"
 command -v desktop-file-validate >/dev/null || skip "desktop-file-utils is not installed"
 cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >/dev/null
 for f in bin/zentavo bin/zreport share/applications/zentavo.desktop lib/zentavo/zentavo-cups.so \
-  lib/zentavo/zentavo-gtk.so lib/zentavo/zentavo-sqlite.so lib/zentavo/zentavo-pq.so; do
+  lib/zentavo/zentavo-gtk.so lib/zentavo/zentavo-sqlite.so lib/zentavo/zentavo-pq.so \
+  share/man/man1/zentavo.1.gz share/man/man1/zreport.1.gz \
+  share/metainfo/org.zentavo.zentavo.metainfo.xml; do
   [ -e "$WORK/prefix/$f" ] || fail "not installed: $f"
 done
 entry="$WORK/prefix/share/applications/zentavo.desktop"

@@ -3,8 +3,23 @@ source "$(dirname "$0")/lib/common.sh"
 
 run_zentavo 0 --help
 [[ "$OUT" == usage:* ]] || fail "--help prints the usage"
-run_zentavo 0 --version
-[[ "$OUT" =~ ^zentavo\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version: $OUT"
+# --version: the project's version from CMakeLists.txt and, built from git,
+# the commit the build was made from (not that of the last configure).
+version=$(sed -n 's/^project(zentavo VERSION \([0-9.]*\).*/\1/p' "$SOURCE_DIR/CMakeLists.txt")
+[ -n "$version" ] || fail "no project version in CMakeLists.txt"
+expected="$version"
+if [ -e "$SOURCE_DIR/.git" ] && command -v git >/dev/null; then
+  commit=$(git -C "$SOURCE_DIR" rev-parse HEAD)
+  expected="$version (git ${commit:0:12}"
+fi
+for program in "$ZENTAVO" "$ZREPORT"; do
+  said=$("$program" --version)
+  name=$(basename "$program")
+  case "$said" in
+    "$name $expected" | "$name $expected)" | "$name $expected-modified)") ;;
+    *) fail "$name --version says \"$said\", expected \"$name $expected\" (and the commit's end)" ;;
+  esac
+done
 
 # status  arguments (tab separated)       why
 while IFS='	' read -r status args why; do

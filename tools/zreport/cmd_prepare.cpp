@@ -11,7 +11,7 @@
 namespace zreport {
 
 const char* const kPrepareUsage =
-    "usage: zreport prepare [--set Name=Text ...] [--data ALIAS=SOURCE ...] [--query ALIAS=SQL ...] [--param NAME=VALUE ...] [--password P] [--timeout S] TEMPLATE [-o OUT]\n"
+    "usage: zreport prepare [--set Name=Text ...] [--data ALIAS=SOURCE ...] [--query ALIAS=SQL ...] [--param NAME=VALUE ...] [--password P] [--timeout S] TEMPLATE [-o|--output OUT]\n"
     "  Prepares TEMPLATE (a file or a built-in name) and saves the prepared\n"
     "  report (root \"preparedreport\") to OUT (default NAME.prepared.xml).\n"
     "  The template's report script runs: its main block, then the objects'\n"

@@ -18,7 +18,7 @@ namespace zreport {
 
 const char* const kRenderUsage =
     "usage: zreport render [--set Name=Text ...] [--data ALIAS=SOURCE ...] [--query ALIAS=SQL ...] [--param NAME=VALUE ...] [--password P] [--timeout S] INPUT [--format pdf|png|ps] [--dpi N]\n"
-    "                      [-o OUT]\n"
+    "                      [-o|--output OUT]\n"
     "       zreport render [--set Name=Text ...] [--password P] [--timeout S] INPUT --print QUEUE\n"
     "  INPUT is a template (file or built-in name), prepared first (its report\n"
     "  script runs), or a saved prepared report. Draws every prepared page as a\n"

@@ -8,13 +8,15 @@
 #include "print/frxPrintJob.h"
 #include "tools/zreport/Arguments.h"
 #include "tools/zreport/Commands.h"
+#include "ZentavoVersion.h"
 
 namespace {
 
 void PrintOverview(std::FILE* out) {
   std::fprintf(out,
                "usage: zreport SUBCOMMAND [OPTIONS] [ARGS]\n"
-               "       zreport SUBCOMMAND --help\n\n"
+               "       zreport SUBCOMMAND --help (or -h)\n"
+               "       zreport --help | --version\n\n"
                "The report engine's own command line: check templates, barcodes and scripts.\n\n");
   const auto& commands = zreport::Subcommands();
   if (commands.empty()) {
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args[0] == "--version") {
-    std::printf("zreport %s\n", ZENTAVO_VERSION);
+    std::printf("zreport %s\n", zentavo::kProgramVersion);
     return 0;
   }
   for (const auto& c : zreport::Subcommands()) {
