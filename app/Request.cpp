@@ -2,16 +2,10 @@
 #include "app/Request.h"
 
 #include "platform/Cp1254.h"
+#include "platform/Text.h"
 
 namespace zentavo {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Replaces every non-overlapping occurrence of `pattern`, matching both sides
 // upper-cased by the code page, and continues behind each match.
@@ -77,7 +71,7 @@ std::string PercentDecode(std::string_view input) {
     std::size_t digits = std::min<std::size_t>(2, text.size() - i - 1);
     int value = digits == 0 ? -1 : 0;
     for (std::size_t d = 1; d <= digits; ++d) {
-      int h = HexValue(text[i + d]);
+      int h = HexDigitValue(text[i + d]);
       if (h < 0) {
         value = -1;
         break;

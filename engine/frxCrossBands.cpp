@@ -161,15 +161,7 @@ void TfrxEngine::FinishSlicePages() {
   ScopedValue y(CurY, CurY);
   for (int i = main + 1; i <= end; ++i) {
     Store().CurrentPage = i;
-    if (TfrxBand* footer = FindBand(TfrxPageFooter::StaticClassInfo())) {
-      CurY = PageHeight - footer->Height();
-      OutputFooter(footer);
-    }
-    TfrxBand* overlay = FindBand(TfrxOverlay::StaticClassInfo());
-    if (overlay != nullptr && overlay->PrintOnTop) {
-      CurY = 0;
-      OutputFooter(overlay);
-    }
+    OutputPageFooterAndOverlay();
   }
   // The next page comes after the last slice.
   Store().CurrentPage = end;

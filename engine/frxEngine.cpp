@@ -519,6 +519,14 @@ void TfrxEngine::FinishPage() {
     ScopedValue shown(SummaryShown, true);
     ShowBand(FindBand(TfrxReportSummary::StaticClassInfo()));
   }
+  OutputPageFooterAndOverlay();
+  FinishSlicePages();
+  PageIsFirst = false;
+}
+
+// What closes every output page: the page footer at the bottom, then an
+// overlay that prints on top of everything else.
+void TfrxEngine::OutputPageFooterAndOverlay() {
   if (TfrxBand* footer = FindBand(TfrxPageFooter::StaticClassInfo())) {
     CurY = PageHeight - footer->Height();
     OutputFooter(footer);
@@ -528,8 +536,6 @@ void TfrxEngine::FinishPage() {
     CurY = 0;
     OutputFooter(overlay);
   }
-  FinishSlicePages();
-  PageIsFirst = false;
 }
 
 void TfrxEngine::OutputFooter(TfrxBand* band) {

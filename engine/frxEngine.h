@@ -143,6 +143,7 @@ class TfrxEngine : public TfrxCustomEngine {
   // Places a header of the header list at CurX, CurY again, with its child
   // bands, without a free-space test.
   void RepeatHeader(TfrxBand* band);
+  void OutputPageFooterAndOverlay();
   void OutputBand(TfrxBand* band);
   // Places a visible band that has been stretched: at CurX, CurY, into the
   // collecting band or in page slices; CurY moves below it.

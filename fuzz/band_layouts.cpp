@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
+#include "fuzz/PreparedRoundTrip.h"
 #include "report/frxClass.h"
 #include "report/frxCustomPreviewPages.h"
 
@@ -208,35 +210,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   xml += builder.Page("Page3", 1 + in.Byte() % 2, "");
   xml += "</TfrxReport>";
 
-  zentavo::TfrxReport report;
-  report.EngineOptions.NewSilentMode = zentavo::TfrxSilentMode::simSilent;
-  report.OnShowMessage = [](const std::string&, const std::string&) {};
-  try {
-    zentavo::TMemoryStream source(xml);
-    report.LoadFromStream(source);
-    report.EngineOptions.DoublePass = (size & 1) != 0;
-    report.PrepareReport();
-  } catch (const std::exception&) {
-    return 0;
-  }
-  zentavo::TMemoryStream saved;
-  try {
-    report.PreviewPages().SaveToStream(saved);
-  } catch (const std::exception&) {
-    return 0;
-  }
-  zentavo::TfrxReport other;
-  saved.Seek(0);
-  try {
-    other.PreviewPages().LoadFromStream(saved);
-  } catch (const std::exception&) {
-    // What the store wrote, the store must read.
-    __builtin_trap();
-  }
-  if (other.PreviewPages().PageCount() != report.PreviewPages().PageCount()) __builtin_trap();
-  for (int i = 0; i < other.PreviewPages().PageCount() && i < 3; ++i) {
+  std::unique_ptr<zentavo::TfrxReport> other = zentavo::fuzzing::PrepareAndReload(xml, (size & 1) != 0);
+  if (other == nullptr) return 0;
+  for (int i = 0; i < other->PreviewPages().PageCount() && i < 3; ++i) {
     try {
-      other.PreviewPages().BuildPage(i);
+      other->PreviewPages().BuildPage(i);
     } catch (const std::exception&) {
     }
   }

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
+#include "fuzz/PreparedRoundTrip.h"
 #include "platform/RecordingCanvas.h"
 #include "report/frxClass.h"
 #include "report/frxCustomPreviewPages.h"
@@ -133,33 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 4096) return 0;
   Input in(data, size);
   const std::string xml = Template(in);
-  zentavo::TfrxReport report;
-  report.EngineOptions.NewSilentMode = zentavo::TfrxSilentMode::simSilent;
-  report.OnShowMessage = [](const std::string&, const std::string&) {};
-  try {
-    zentavo::TMemoryStream source(xml);
-    report.LoadFromStream(source);
-    report.EngineOptions.DoublePass = (size & 1) != 0;
-    report.PrepareReport();
-  } catch (const std::exception&) {
-    return 0;
-  }
-  zentavo::TMemoryStream saved;
-  try {
-    report.PreviewPages().SaveToStream(saved);
-  } catch (const std::exception&) {
-    return 0;
-  }
-  zentavo::TfrxReport other;
-  saved.Seek(0);
-  zentavo::TfrxCustomPreviewPages& pages = other.PreviewPages();
-  try {
-    pages.LoadFromStream(saved);
-  } catch (const std::exception&) {
-    // What the store wrote, the store must read.
-    __builtin_trap();
-  }
-  if (pages.PageCount() != report.PreviewPages().PageCount()) __builtin_trap();
+  std::unique_ptr<zentavo::TfrxReport> other = zentavo::fuzzing::PrepareAndReload(xml, (size & 1) != 0);
+  if (other == nullptr) return 0;
+  zentavo::TfrxCustomPreviewPages& pages = other->PreviewPages();
   zentavo::RecordingCanvas canvas(96, 400, 400);
   for (int i = 0; i < pages.PageCount() && i < 3; ++i) {
     try {

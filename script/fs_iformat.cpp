@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/Cp1254.h"
+#include "platform/Text.h"
 #include "script/fs_ierror.h"
 #include "script/fs_ivariant.h"
 
@@ -79,8 +80,7 @@ std::optional<std::int64_t> TryStrToInt64(std::string_view text) {
     std::size_t digits = 0;
     for (; i < text.size(); ++i, ++digits) {
       char c = text[i];
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-              : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int d = HexDigitValue(c);
       if (d < 0) return std::nullopt;
       if (value >> 60) return std::nullopt;  // more than 16 significant hex digits
       value = value << 4 | static_cast<unsigned>(d);

@@ -5,20 +5,14 @@
 #include <algorithm>
 
 #include "platform/Cp1254.h"
+#include "platform/Text.h"
 
 namespace zentavo {
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-int HexValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
+bool IsHexDigit(char c) { return HexDigitValue(c) >= 0; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // "begin,end" into its two markers.
@@ -236,7 +230,7 @@ bool TfsParser::ReadQuotedPart(std::string& out) {
         unsigned code = 0;
         bool any = false;
         while (p <= size_ && IsHexDigit(At(p))) {
-          code = (code * 16 + static_cast<unsigned>(HexValue(At(p)))) & 0xFFu;
+          code = (code * 16 + static_cast<unsigned>(HexDigitValue(At(p)))) & 0xFFu;
           any = true;
           ++p;
         }
@@ -274,7 +268,7 @@ bool TfsParser::ReadCharCode(std::string& out) {
   bool any = false;
   while (position_ <= size_ && (hex ? IsHexDigit(At(position_)) : IsDigit(At(position_)))) {
     // Only the low 8 bits of the code count; the arithmetic stays in range.
-    code = (code * (hex ? 16u : 10u) + static_cast<unsigned>(HexValue(At(position_)))) & 0xFFu;
+    code = (code * (hex ? 16u : 10u) + static_cast<unsigned>(HexDigitValue(At(position_)))) & 0xFFu;
     any = true;
     ++position_;
   }
